@@ -1,0 +1,26 @@
+# The README's commands. Each makes sure the Debian packages are there first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build play test bench clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	$(BUILD)/rescue-run $(ARGS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRESCUE_BENCH=ON >/dev/null
+	@cmake --build $(BUILD)-bench -j $(JOBS)
+	@scripts/run-benchmarks $(BUILD)-bench
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench

@@ -1,0 +1,78 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace rescue {
+namespace {
+struct KeyNameEntry { Key key; std::string_view name; };
+constexpr std::array<KeyNameEntry, 10> kNamed = {{
+    {Key::Space, "space"}, {Key::Escape, "escape"}, {Key::Return, "return"}, {Key::Backspace, "backspace"},
+    {Key::Tab, "tab"}, {Key::Left, "left"}, {Key::Right, "right"}, {Key::Up, "up"}, {Key::Down, "down"},
+    {Key::Unknown, "unknown"}}};
+}  // namespace
+
+std::optional<Key> KeyFromName(std::string_view raw) {
+  std::string name(raw);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const auto& e : kNamed)
+    if (e.name == name && e.key != Key::Unknown) return e.key;
+  if (name == "enter") return Key::Return;
+  if (name == "esc") return Key::Escape;
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+    return static_cast<Key>(static_cast<int>(Key::A) + (name[0] - 'a'));
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+    return static_cast<Key>(static_cast<int>(Key::Num0) + (name[0] - '0'));
+  if (name.size() >= 2 && name[0] == 'f') {
+    int n = 0;
+    for (size_t i = 1; i < name.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
+      n = n * 10 + (name[i] - '0');
+    }
+    if (n >= 1 && n <= 12) return static_cast<Key>(static_cast<int>(Key::F1) + n - 1);
+  }
+  return std::nullopt;
+}
+
+std::string KeyName(Key key) {
+  for (const auto& e : kNamed)
+    if (e.key == key) return std::string(e.name);
+  int k = static_cast<int>(key);
+  if (k >= static_cast<int>(Key::A) && k <= static_cast<int>(Key::Z))
+    return std::string(1, static_cast<char>('a' + k - static_cast<int>(Key::A)));
+  if (k >= static_cast<int>(Key::Num0) && k <= static_cast<int>(Key::Num9))
+    return std::string(1, static_cast<char>('0' + k - static_cast<int>(Key::Num0)));
+  if (k >= static_cast<int>(Key::F1) && k <= static_cast<int>(Key::F12))
+    return "f" + std::to_string(k - static_cast<int>(Key::F1) + 1);
+  return "unknown";
+}
+
+void Input::QueueKey(Key key, bool down) { keyQueue_.push_back({key, down}); }
+void Input::QueuePointer(PointerEvent event) { pointerQueue_.push_back(event); }
+void Input::QueuePointerMove(Vec2 position) { moveQueue_ = position; }
+
+std::vector<PointerEvent> Input::BeginFrame() {
+  downThisFrame_.clear();
+  upThisFrame_.clear();
+  for (const KeyEvent& e : keyQueue_) {
+    if (e.down) {
+      if (held_.insert(e.key).second) downThisFrame_.insert(e.key);
+    } else if (held_.erase(e.key)) {
+      upThisFrame_.insert(e.key);
+    }
+  }
+  keyQueue_.clear();
+  if (moveQueue_) pointerPosition_ = *moveQueue_;
+  moveQueue_.reset();
+  std::vector<PointerEvent> events;
+  events.swap(pointerQueue_);
+  for (const PointerEvent& e : events) {
+    pointerPosition_ = e.position;
+    if (e.down) pointersHeld_.insert(e.pointerId);
+    else pointersHeld_.erase(e.pointerId);
+  }
+  return events;
+}
+
+}  // namespace rescue

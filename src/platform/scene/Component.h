@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/routines/Routine.h"
+#include "platform/scene/Ref.h"
+
+namespace rescue {
+
+class SceneObject;
+class Transform;
+class World;
+class Clock;
+class Collider;
+struct PointerEvent;
+
+// Base of every behaviour. Hooks are empty by default; the world calls them (see World::Tick).
+class Component : public Referable {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+  const Clock& clock() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an active object.
+  bool isActiveAndEnabled() const;
+
+  // The registered type name ("PlayerController"), empty for unregistered classes.
+  std::string_view typeName() const { return typeName_; }
+
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+  bool IsRoutineRunning(RoutineHandle handle) const;
+
+  virtual void OnCreate() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  virtual void OnAfterFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnTriggerContact(Collider& /*other*/) {}
+  virtual void OnVisible() {}
+  virtual void OnInvisible() {}
+  virtual void OnShown() {}
+  virtual void OnHidden() {}
+  virtual void OnDestroyed() {}
+  virtual void OnPointerDown(const PointerEvent& /*event*/) {}
+  virtual void OnPointerUp(const PointerEvent& /*event*/) {}
+  // Engine components react to SetEnabled (agents leave the crowd, colliders stop touching).
+  virtual void OnEnabledChanged() {}
+
+  bool created() const { return created_; }
+  bool destroyed() const { return destroyed_; }
+  uint64_t creationIndex() const { return creationIndex_; }
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+  std::string_view typeName_;
+  uint64_t creationIndex_ = 0;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool firstFrameDone_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace rescue

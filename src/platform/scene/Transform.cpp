@@ -1,0 +1,87 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+
+namespace rescue {
+
+Vec3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::rotation() const {
+  return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+  return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  return position() + rotation() * Scale(lossyScale(), local);
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Vec3 s = lossyScale();
+  Vec3 p = rotation().Inverse() * (world - position());
+  return {s.x != 0 ? p.x / s.x : 0, s.y != 0 ? p.y / s.y : 0, s.z != 0 ? p.z / s.z : 0};
+}
+
+void Transform::SetPosition(Vec3 world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(Quat world) {
+  localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world.Normalized();
+}
+
+void Transform::LookAt(Vec3 point) {
+  Vec3 dir = point - position();
+  if (dir.SqrMagnitude() < 1e-12f) return;
+  SetRotation(Quat::LookRotation(dir, Vec3::Up()));
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[index];
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+int Transform::siblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(*this)) return;  // would make a loop
+  Vec3 worldPos = position();
+  Quat worldRot = rotation();
+  Vec3 worldScale = lossyScale();
+  Transform* old = parent_;
+  if (old) std::erase(old->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    if (parent_) {
+      Vec3 ps = parent_->lossyScale();
+      localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                     ps.z != 0 ? worldScale.z / ps.z : 0};
+    } else {
+      localScale_ = worldScale;
+    }
+  }
+  object_->world().OnParentChanged(*object_, old);
+}
+
+}  // namespace rescue

@@ -1,0 +1,339 @@
+#include "platform/scene/World.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "platform/core/Log.h"
+#include "platform/scenes/ComponentRegistry.h"
+#include "platform/scenes/SceneLoader.h"
+#include "platform/scenes/SceneManager.h"
+
+namespace rescue {
+
+World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed), routines_(clock_) {
+  registry_ = config_.registry;
+  if (!registry_) {
+    ownRegistry_ = std::make_unique<ComponentRegistry>();
+    RegisterEngineComponents(*ownRegistry_);
+    registry_ = ownRegistry_.get();
+  }
+  scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+World::~World() {
+  tearingDown_ = true;
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && !o->transform_.parent()) DestroyNow(*o);
+  CollectGarbage();
+  scenes_.reset();
+  services_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& World::Create(std::string name, Transform* parent) {
+  auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& o = *owned;
+  o.creationIndex_ = nextCreationIndex_++;
+  objects_.push_back(std::move(owned));
+  if (parent) {
+    o.transform_.parent_ = parent;
+    parent->children_.push_back(&o.transform_);
+    o.activeInHierarchy_ = parent->object().activeInHierarchy_;
+  }
+  return o;
+}
+
+SceneObject* World::Copy(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent) {
+  auto made = InstantiateTemplate(*this, tmpl, position, rotation, parent);
+  if (!made.ok()) {
+    Log::Error(made.error());
+    return nullptr;
+  }
+  return made.value();
+}
+
+SceneObject* World::Copy(const TemplateRef& tmpl, Vec3 position, Quat rotation, Transform* parent) {
+  if (!tmpl) {
+    Log::Error("copy of an empty template");
+    return nullptr;
+  }
+  return Copy(*tmpl, position, rotation, parent);
+}
+
+void World::Destroy(SceneObject& object) {
+  if (object.destroyed_ || object.destroyPending_) return;
+  object.destroyPending_ = true;
+  pendingDestroy_.push_back(&object);
+}
+
+void World::DestroyNow(SceneObject& object) {
+  if (object.destroyed_) return;
+  std::vector<SceneObject*> subtree;
+  DestroyRecursive(object, subtree);
+  if (Transform* p = object.transform_.parent_) {
+    std::erase(p->children_, &object.transform_);
+    object.transform_.parent_ = nullptr;
+  }
+  // Hand the memory to the graveyard; it is freed at the end of the frame.
+  for (SceneObject* dead : subtree) {
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& o) { return o.get() == dead; });
+    if (it != objects_.end()) graveyardObjects_.push_back(std::move(*it));
+  }
+}
+
+void World::DestroyRecursive(SceneObject& object, std::vector<SceneObject*>& subtree) {
+  subtree.push_back(&object);
+  auto children = object.transform_.children_;
+  for (Transform* child : children) DestroyRecursive(child->object(), subtree);
+  routines_.StopOwnedBy(object);
+  for (auto& c : object.components_) {
+    if (c->destroyed_) continue;
+    if (c->created_) c->OnDestroyed();
+  }
+  for (auto& c : object.components_) {
+    if (c->destroyed_) continue;
+    for (auto& s : services_) s->ComponentDestroyed(*c);
+    c->destroyed_ = true;
+    c->MarkDead();
+  }
+  object.destroyed_ = true;
+  object.MarkDead();
+  hasNullComponents_ = true;
+  // Children stay linked to the dead parent until the parent's memory goes.
+}
+
+void World::KeepAcrossLoads(SceneObject& object) {
+  SceneObject* root = &object;
+  while (root->transform_.parent_) root = &root->transform_.parent_->object();
+  root->keptAcrossLoads_ = true;
+}
+
+SceneObject* World::FindObject(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::roots() const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && !o->transform_.parent_) out.push_back(o.get());
+  return out;
+}
+
+size_t World::objectCount() const {
+  return std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o && !o->destroyed_; });
+}
+
+// ---------------------------------------------------------------- components
+
+void World::RegisterComponent(Component& c) {
+  c.creationIndex_ = nextCreationIndex_++;
+  if (c.typeName_.empty()) c.typeName_ = registry_->NameOf(typeid(c));
+  components_.push_back(&c);
+  if (c.object_->activeInHierarchy_) {
+    if (batchDepth_ > 0) pendingCreate_.push_back(&c);
+    else RunCreate(c);
+  }
+}
+
+void World::UnregisterComponent(Component& c) {
+  routines_.StopOwnedBy(c);
+  if (c.created_) c.OnDestroyed();
+  for (auto& s : services_) s->ComponentDestroyed(c);
+  c.destroyed_ = true;
+  c.MarkDead();
+  hasNullComponents_ = true;
+  auto& list = c.object_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) {
+    graveyardComponents_.push_back(std::move(*it));
+    list.erase(it);
+  }
+}
+
+void World::RunCreate(Component& c) {
+  if (c.created_ || c.destroyed_) return;
+  c.created_ = true;
+  c.OnCreate();
+  if (!c.destroyed_) pendingFirstFrame_.push_back(&c);
+}
+
+void World::EndCreateBatch() {
+  if (--batchDepth_ > 0) return;
+  batchDepth_ = 0;
+  FlushPendingCreates();
+}
+
+void World::FlushPendingCreates() {
+  while (!pendingCreate_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingCreate_);
+    // Creation order, whatever order the objects were linked in.
+    std::sort(batch.begin(), batch.end(), [](Component* a, Component* b) { return a->creationIndex_ < b->creationIndex_; });
+    for (Component* c : batch)
+      if (!c->destroyed_ && c->object_->activeInHierarchy_) RunCreate(*c);
+  }
+}
+
+// ---------------------------------------------------------------- activity
+
+void World::OnActiveChanged(SceneObject& object) {
+  Transform* p = object.transform_.parent_;
+  RefreshActive(object, p ? p->object().activeInHierarchy_ : true);
+  if (batchDepth_ == 0) FlushPendingCreates();
+}
+
+void World::OnParentChanged(SceneObject& object, Transform* /*oldParent*/) {
+  OnActiveChanged(object);
+}
+
+void World::RefreshActive(SceneObject& object, bool parentActive) {
+  bool now = parentActive && object.activeSelf_;
+  if (now != object.activeInHierarchy_) {
+    object.activeInHierarchy_ = now;
+    if (now) {
+      for (auto& c : object.components_) {
+        if (c->destroyed_) continue;
+        if (!c->created_) pendingCreate_.push_back(c.get());
+        else c->OnShown();
+      }
+    } else {
+      routines_.StopOwnedBy(object);
+      for (auto& c : object.components_)
+        if (!c->destroyed_ && c->created_) c->OnHidden();
+    }
+  }
+  for (Transform* child : object.transform_.children_) RefreshActive(child->object(), now);
+}
+
+// ---------------------------------------------------------------- services
+
+void World::InsertService(std::unique_ptr<WorldService> service) {
+  auto stage = service->stage();
+  auto it = std::upper_bound(services_.begin(), services_.end(), stage,
+                             [](ServiceStage s, const std::unique_ptr<WorldService>& e) { return s < e->stage(); });
+  services_.insert(it, std::move(service));
+}
+
+void World::DestroySceneObjects() {
+  for (SceneObject* root : roots())
+    if (!root->keptAcrossLoads_) DestroyNow(*root);
+}
+
+void World::NotifySceneLoaded() {
+  for (auto& s : services_) s->SceneLoaded();
+}
+
+// ---------------------------------------------------------------- frame loop
+
+namespace {
+inline bool Runs(const Component* c) {
+  return c && !c->destroyed() && c->enabled() && c->object().activeInHierarchy();
+}
+}  // namespace
+
+void World::Tick(float dt) {
+  if (dt < 0) dt = 0;
+  clock_.frameCount_++;
+  clock_.unscaledDeltaTime_ = dt;
+  clock_.deltaTime_ = dt * clock_.timeScale_;
+  clock_.time_ += clock_.deltaTime_;
+  clock_.unscaledTime_ += dt;
+
+  // 1. input
+  if (inputSource_) inputSource_->Poll(input_);
+  for (const PointerEvent& e : input_.BeginFrame())
+    if (pointerRouter_) pointerRouter_->Route(e);
+
+  // 2. first frames, in creation order
+  if (!pendingFirstFrame_.empty()) {
+    std::vector<Component*> waiting;
+    waiting.swap(pendingFirstFrame_);
+    std::vector<Component*> later;
+    for (Component* c : waiting) {
+      if (c->destroyed_) continue;
+      if (!Runs(c)) { later.push_back(c); continue; }
+      c->firstFrameDone_ = true;
+      c->OnFirstFrame();
+    }
+    // Keep creation order: the postponed ones go before what was created meanwhile.
+    later.insert(later.end(), pendingFirstFrame_.begin(), pendingFirstFrame_.end());
+    pendingFirstFrame_.swap(later);
+  }
+
+  // 3. physics
+  StepPhysics(clock_.deltaTime_);
+
+  // 4. every frame
+  for (auto& s : services_) s->BeforeFrame(clock_.deltaTime_);
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (Runs(c) && c->firstFrameDone_) c->OnFrame();
+  }
+
+  // 5. routines
+  routines_.ResumeDue();
+
+  // 6. after the frame, then the services that present it
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (Runs(c) && c->firstFrameDone_) c->OnAfterFrame();
+  }
+  for (auto& s : services_) s->AfterFrame(clock_.deltaTime_);
+
+  // 7. destruction and scene switch
+  std::vector<SceneObject*> doomed;
+  doomed.swap(pendingDestroy_);
+  for (SceneObject* o : doomed)
+    if (!o->destroyed_) DestroyNow(*o);
+  CollectGarbage();
+  scenes_->Update();
+}
+
+void World::StepPhysics(float scaledDt) {
+  clock_.physicsAccumulator_ += scaledDt;
+  const float step = clock_.physicsStep_;
+  int steps = 0;
+  while (clock_.physicsAccumulator_ + 1e-7 >= step && steps < 8) {
+    clock_.inPhysicsStep_ = true;
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+      Component* c = components_[i];
+      if (Runs(c) && c->firstFrameDone_) c->OnPhysicsStep();
+    }
+    for (auto& s : services_) s->PhysicsStep(step);
+    clock_.inPhysicsStep_ = false;
+    clock_.physicsAccumulator_ -= step;
+    ++steps;
+  }
+  // A long stall drops the steps it could not run rather than piling them up.
+  if (clock_.physicsAccumulator_ >= step) clock_.physicsAccumulator_ = 0;
+}
+
+void World::CollectGarbage() {
+  if (hasNullComponents_) {
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(pendingFirstFrame_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(pendingCreate_, [](Component* c) { return c->destroyed_; });
+    hasNullComponents_ = false;
+  }
+  if (!graveyardObjects_.empty()) {
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+    // Unlink dead children from dead parents before freeing either.
+    for (auto& o : graveyardObjects_) {
+      for (Transform* child : o->transform_.children_) child->parent_ = nullptr;
+      o->transform_.children_.clear();
+    }
+    graveyardObjects_.clear();
+  }
+  graveyardComponents_.clear();
+}
+
+}  // namespace rescue

@@ -1,0 +1,151 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/core/Quat.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/routines/RoutineScheduler.h"
+#include "platform/scene/Clock.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/WorldService.h"
+
+namespace rescue {
+
+class ComponentRegistry;
+class SceneManager;
+struct Template;
+class TemplateRef;
+
+struct WorldConfig {
+  std::filesystem::path assets;      // template, animator, sound and scene paths are relative to it
+  uint64_t seed = 1;
+  const ComponentRegistry* registry = nullptr;  // engine components only when empty
+};
+
+// One running world: its objects, the frame loop, and the engine services.
+class World {
+ public:
+  explicit World(WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- objects
+  SceneObject& Create(std::string name, Transform* parent = nullptr);
+  // Instantiates a template at a world position and rotation under a parent. Null on failure (logged).
+  SceneObject* Copy(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
+  SceneObject* Copy(const TemplateRef& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
+  // Destroyed at the end of the frame.
+  void Destroy(SceneObject& object);
+  void Destroy(SceneObject* object) { if (object) Destroy(*object); }
+  // Destroyed at once: hooks run and references read empty now; memory goes at the end of the frame.
+  void DestroyNow(SceneObject& object);
+  void KeepAcrossLoads(SceneObject& object);
+
+  template <class T>
+  T* FindFirst() const {
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && c->object_->activeInHierarchy_)
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && !c->destroyed_ && (includeInactive || c->object_->activeInHierarchy_))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  // First object with the name, in creation order (inactive ones too).
+  SceneObject* FindObject(std::string_view name) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+  // Root objects in creation order.
+  std::vector<SceneObject*> roots() const;
+  size_t objectCount() const;
+
+  // --- frame loop
+  void Tick(float dt);
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  Application& app() { return app_; }
+  RoutineScheduler& routines() { return routines_; }
+  SceneManager& scenes() { return *scenes_; }
+  const std::filesystem::path& assets() const { return config_.assets; }
+  const ComponentRegistry& registry() const { return *registry_; }
+
+  void SetInputSource(InputSource* source) { inputSource_ = source; }
+  void SetPointerRouter(PointerRouter* router) { pointerRouter_ = router; }
+
+  // --- services
+  template <class S>
+  S* Service() const {
+    for (auto& s : services_)
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+  }
+  template <class S>
+  S& AddService(std::unique_ptr<S> service) {
+    S& ref = *service;
+    InsertService(std::move(service));
+    return ref;
+  }
+
+  // --- creation batches: OnCreate of everything made inside runs when the outermost batch ends.
+  void BeginCreateBatch() { ++batchDepth_; }
+  void EndCreateBatch();
+  // Scene switching helpers for SceneManager.
+  void DestroySceneObjects();
+  void NotifySceneLoaded();
+
+  // Called by SceneObject and Transform.
+  void OnActiveChanged(SceneObject& object);
+  void OnParentChanged(SceneObject& object, Transform* oldParent);
+  void RegisterComponent(Component& component);
+  void UnregisterComponent(Component& component);
+
+ private:
+  void InsertService(std::unique_ptr<WorldService> service);
+  void RunCreate(Component& component);
+  void RefreshActive(SceneObject& object, bool parentActive);
+  void FlushPendingCreates();
+  void DestroyRecursive(SceneObject& object, std::vector<SceneObject*>& subtree);
+  void CollectGarbage();
+  void StepPhysics(float dt);
+
+  WorldConfig config_;
+  std::unique_ptr<ComponentRegistry> ownRegistry_;
+  const ComponentRegistry* registry_;
+  Clock clock_;
+  Input input_;
+  Random random_;
+  Application app_;
+  RoutineScheduler routines_;
+  std::unique_ptr<SceneManager> scenes_;
+  InputSource* inputSource_ = nullptr;
+  PointerRouter* pointerRouter_ = nullptr;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;   // creation order
+  std::vector<Component*> components_;                  // creation order; null once destroyed
+  std::vector<Component*> pendingFirstFrame_;
+  std::vector<Component*> pendingCreate_;
+  std::vector<SceneObject*> pendingDestroy_;
+  std::vector<std::unique_ptr<SceneObject>> graveyardObjects_;
+  std::vector<std::unique_ptr<Component>> graveyardComponents_;
+  std::vector<std::unique_ptr<WorldService>> services_;
+  uint64_t nextCreationIndex_ = 1;
+  int batchDepth_ = 0;
+  bool hasNullComponents_ = false;
+  bool tearingDown_ = false;
+
+  friend class SceneObject;
+};
+
+}  // namespace rescue

@@ -1,0 +1,293 @@
+#include "platform/scenes/SceneLoader.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/scene/Layers.h"
+#include "platform/scene/World.h"
+#include "platform/scenes/ComponentRegistry.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/scenes/TemplateCache.h"
+
+namespace rescue {
+namespace {
+
+// Marks every reference in a "set" value with the scope it was written in.
+Json ScopeRefs(const Json& value, const std::string& prefix) {
+  if (value.is_object()) {
+    Json out = Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it) out[it.key()] = ScopeRefs(it.value(), prefix);
+    if (out.contains("ref") && !out.contains("$scope")) out["$scope"] = prefix;
+    return out;
+  }
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (auto& e : value) out.push_back(ScopeRefs(e, prefix));
+    return out;
+  }
+  return value;
+}
+
+Status ApplySet(Json& root, const std::string& key, const Json& value, LoadContext& ctx) {
+  size_t dot = key.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == key.size())
+    return ctx.Fail("set '" + key + "': expected \"Component.field\" or \"Child/Component.field\"");
+  std::string field = key.substr(dot + 1);
+  std::string path = key.substr(0, dot);
+  Json* target = &root;
+  size_t slash;
+  while ((slash = path.find('/')) != std::string::npos) {
+    std::string child = path.substr(0, slash);
+    path = path.substr(slash + 1);
+    Json* found = nullptr;
+    if (target->contains("children") && (*target)["children"].is_array())
+      for (auto& c : (*target)["children"])
+        if (c.is_object() && c.value("name", std::string()) == child) { found = &c; break; }
+    if (!found) return ctx.Fail("set '" + key + "': the template has no child '" + child + "'");
+    target = found;
+  }
+  if (target->contains("components") && (*target)["components"].is_array())
+    for (auto& comp : (*target)["components"])
+      if (comp.is_object() && comp.value("type", std::string()) == path) {
+        comp[field] = value;
+        return {};
+      }
+  return ctx.Fail("set '" + key + "': the template's object has no " + path + " component");
+}
+
+Result<std::unique_ptr<PreparedObject>> PrepareInstance(const ComponentRegistry& registry, const Json& obj,
+                                                        LoadContext& ctx, std::map<std::string, PreparedObject*>& ids) {
+  static const std::set<std::string> kKeys = {"template", "id", "name", "tag", "layer", "active",
+                                              "position", "rotation", "scale", "set"};
+  if (!obj["template"].is_string()) return ctx.Fail("\"template\" must be a path");
+  std::string path = obj["template"].get<std::string>();
+  std::string shown = obj.contains("id") && obj["id"].is_string() ? obj["id"].get<std::string>() : path;
+  auto where = ctx.InObject(shown);
+  for (auto it = obj.begin(); it != obj.end(); ++it)
+    if (!kKeys.count(it.key())) return ctx.Fail("unknown key '" + it.key() + "' on a template instance");
+  auto& stack = ctx.templateStack();
+  if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
+    std::string loop;
+    for (auto& s : stack) loop += s + " -> ";
+    return ctx.Fail("template loop: " + loop + path);
+  }
+  auto tmpl = ctx.LoadTemplate(path);
+  if (!tmpl.ok()) return Error{tmpl.error()};
+  Json merged = tmpl.value()->object;
+  for (const char* k : {"name", "tag", "layer", "active", "position", "rotation", "scale"})
+    if (obj.contains(k)) merged[k] = obj[k];
+  if (obj.contains("set")) {
+    if (!obj["set"].is_object()) return ctx.Fail("\"set\" must be an object of \"Component.field\": value");
+    for (auto it = obj["set"].begin(); it != obj["set"].end(); ++it)
+      if (auto s = ApplySet(merged, it.key(), ScopeRefs(it.value(), ctx.idPrefix()), ctx); !s) return Error{s.error()};
+  }
+  std::string instanceId;
+  if (obj.contains("id")) {
+    if (!obj["id"].is_string()) return ctx.Fail("\"id\" must be a string");
+    instanceId = ctx.idPrefix() + obj["id"].get<std::string>();
+  } else {
+    instanceId = ctx.idPrefix() + "$" + std::to_string(ids.size()) + ":" + path;
+  }
+  if (ids.count(instanceId)) return ctx.Fail("id '" + instanceId + "' is used twice");
+
+  stack.push_back(path);
+  Result<std::unique_ptr<PreparedObject>> made = Error{""};
+  {
+    auto file = ctx.InFile(path, instanceId + "/");
+    made = PrepareObject(registry, merged, ctx, ids);
+  }
+  stack.pop_back();
+  if (!made.ok()) return made;
+  ids[instanceId] = made.value().get();
+  if (made.value()->id.empty()) made.value()->id = instanceId;
+  return made;
+}
+
+Status LoadComponent(const ComponentRegistry& registry, const Json& desc, PreparedObject& into, LoadContext& ctx) {
+  if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
+    return ctx.Fail("a component needs a \"type\"");
+  std::string typeName = desc["type"].get<std::string>();
+  auto scope = ctx.InComponent(typeName);
+  const ComponentType* type = registry.Find(typeName);
+  if (!type) return ctx.Fail("unknown component type '" + typeName + "'");
+  std::unique_ptr<Component> c = type->make();
+  for (auto it = desc.begin(); it != desc.end(); ++it) {
+    if (it.key() == "type") continue;
+    auto member = ctx.Member(it.key());
+    if (it.key() == "enabled") {
+      if (!it.value().is_boolean()) return ctx.Fail("expected true or false");
+      c->SetEnabled(it.value().get<bool>());
+      continue;
+    }
+    const FieldInfo* f = type->fields.FindField(it.key());
+    if (!f) return ctx.Fail("unknown field");
+    if (auto s = f->load(c.get(), it.value(), ctx); !s) return s;
+  }
+  into.components.emplace_back(std::move(c), type->name);
+  return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<PreparedObject>> PrepareObject(const ComponentRegistry& registry, const Json& obj,
+                                                      LoadContext& ctx, std::map<std::string, PreparedObject*>& ids) {
+  if (!obj.is_object()) return ctx.Fail("an object must be a JSON object");
+  if (obj.contains("template")) return PrepareInstance(registry, obj, ctx, ids);
+  static const std::set<std::string> kKeys = {"id", "name", "tag", "layer", "active", "position",
+                                              "rotation", "scale", "components", "children"};
+  auto p = std::make_unique<PreparedObject>();
+  if (obj.contains("name")) {
+    if (!obj["name"].is_string()) return ctx.Fail("\"name\" must be a string");
+    p->name = obj["name"].get<std::string>();
+  } else if (obj.contains("id") && obj["id"].is_string()) {
+    p->name = obj["id"].get<std::string>();
+  }
+  auto where = ctx.InObject(p->name);
+  for (auto it = obj.begin(); it != obj.end(); ++it)
+    if (!kKeys.count(it.key())) return ctx.Fail("unknown key '" + it.key() + "'");
+  if (obj.contains("id")) {
+    if (!obj["id"].is_string()) return ctx.Fail("\"id\" must be a string");
+    p->id = ctx.idPrefix() + obj["id"].get<std::string>();
+    if (ids.count(p->id)) return ctx.Fail("id '" + p->id + "' is used twice");
+    ids[p->id] = p.get();
+  }
+  if (obj.contains("tag")) {
+    if (!obj["tag"].is_string()) return ctx.Fail("\"tag\" must be a string");
+    p->tag = obj["tag"].get<std::string>();
+  }
+  if (obj.contains("layer")) {
+    const Json& l = obj["layer"];
+    int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : (l.is_number_integer() ? l.get<int>() : -1);
+    if (layer < 0 || layer > 31) return ctx.Fail("unknown layer " + l.dump());
+    p->layer = layer;
+  }
+  if (obj.contains("active")) {
+    if (!obj["active"].is_boolean()) return ctx.Fail("\"active\" must be true or false");
+    p->active = obj["active"].get<bool>();
+  }
+  for (const char* k : {"position", "rotation", "scale"}) {
+    if (!obj.contains(k)) continue;
+    auto m = ctx.Member(k);
+    Status s = std::string(k) == "rotation" ? ValueTraits<Quat>::Load(obj[k], p->rotation, ctx)
+               : std::string(k) == "position" ? ValueTraits<Vec3>::Load(obj[k], p->position, ctx)
+                                              : ValueTraits<Vec3>::Load(obj[k], p->scale, ctx);
+    if (!s) return Error{s.error()};
+  }
+  if (obj.contains("components")) {
+    if (!obj["components"].is_array()) return ctx.Fail("\"components\" must be a list");
+    for (const Json& c : obj["components"])
+      if (auto s = LoadComponent(registry, c, *p, ctx); !s) return Error{s.error()};
+  }
+  if (obj.contains("children")) {
+    if (!obj["children"].is_array()) return ctx.Fail("\"children\" must be a list");
+    for (const Json& c : obj["children"]) {
+      auto child = PrepareObject(registry, c, ctx, ids);
+      if (!child.ok()) return child;
+      p->children.push_back(std::move(child.value()));
+    }
+  }
+  return p;
+}
+
+namespace {
+
+Status ResolveFixups(std::vector<RefFixup>& fixups, const std::map<std::string, PreparedObject*>& ids) {
+  for (RefFixup& f : fixups) {
+    auto it = ids.find(f.targetId);
+    if (it == ids.end()) return Error{f.where + ": no object with id '" + f.targetId + "'"};
+    if (f.bindComponent) {
+      bool bound = false;
+      for (auto& [c, name] : it->second->components)
+        if (f.bindComponent(*c)) { bound = true; break; }
+      if (!bound) return Error{f.where + ": object '" + f.targetId + "' has no component of the field's type"};
+    }
+  }
+  return {};
+}
+
+SceneObject& MakeObject(World& world, PreparedObject& p, Transform* parent) {
+  SceneObject& o = world.Create(p.name, parent);
+  o.SetTag(p.tag);
+  o.SetLayer(p.layer);
+  o.SetSceneId(p.id);
+  o.transform().SetLocalPosition(p.position);
+  o.transform().SetLocalRotation(p.rotation);
+  o.transform().SetLocalScale(p.scale);
+  if (!p.active) o.SetActive(false);
+  p.made = &o;
+  for (auto& [c, name] : p.components) o.AddOwned(std::move(c), name);
+  p.components.clear();
+  for (auto& child : p.children) MakeObject(world, *child, &o.transform());
+  return o;
+}
+
+void BindObjectRefs(std::vector<RefFixup>& fixups, const std::map<std::string, PreparedObject*>& ids) {
+  for (RefFixup& f : fixups)
+    if (f.bindObject) f.bindObject(*ids.at(f.targetId)->made);
+}
+
+}  // namespace
+
+ScenePreparation::ScenePreparation(World& world, TemplateCache& templates, std::filesystem::path file,
+                                   std::string shownFile)
+    : world_(world), path_(std::move(file)), ctx_(std::move(shownFile), templates) {}
+
+Status ScenePreparation::Begin() {
+  auto json = ReadJsonFile(path_, ctx_.file());
+  if (!json.ok()) return Error{json.error()};
+  json_ = std::move(json.value());
+  if (!json_.is_object()) return ctx_.Fail("a scene file is a JSON object");
+  if (json_.contains("format") && json_["format"] != 1) return ctx_.Fail("unknown format " + json_["format"].dump());
+  if (!json_.contains("objects") || !json_["objects"].is_array()) return ctx_.Fail("\"objects\" must be a list");
+  scene_ = std::make_unique<PreparedScene>();
+  scene_->file = ctx_.file();
+  scene_->name = json_.value("name", path_.stem().string());
+  for (auto it = json_.begin(); it != json_.end(); ++it)
+    if (it.key() != "objects") scene_->settings[it.key()] = it.value();
+  total_ = json_["objects"].size();
+  return {};
+}
+
+Status ScenePreparation::Step(size_t maxRootObjects) {
+  const Json& objects = json_["objects"];
+  for (size_t end = std::min(total_, next_ + maxRootObjects); next_ < end; ++next_) {
+    auto p = PrepareObject(world_.registry(), objects[next_], ctx_, scene_->ids);
+    if (!p.ok()) return Error{p.error()};
+    scene_->roots.push_back(std::move(p.value()));
+  }
+  return {};
+}
+
+Status ScenePreparation::Resolve() {
+  if (auto s = ResolveFixups(ctx_.fixups(), scene_->ids); !s) return s;
+  scene_->fixups = std::move(ctx_.fixups());
+  return {};
+}
+
+std::vector<SceneObject*> Instantiate(World& world, PreparedScene& scene) {
+  std::vector<SceneObject*> roots;
+  world.BeginCreateBatch();
+  for (auto& r : scene.roots) roots.push_back(&MakeObject(world, *r, nullptr));
+  BindObjectRefs(scene.fixups, scene.ids);
+  world.EndCreateBatch();
+  return roots;
+}
+
+Result<SceneObject*> InstantiateTemplate(World& world, const Template& tmpl, Vec3 position, Quat rotation,
+                                         Transform* parent) {
+  LoadContext ctx(tmpl.path, world.scenes().templates());
+  ctx.templateStack().push_back(tmpl.path);
+  std::map<std::string, PreparedObject*> ids;
+  auto p = PrepareObject(world.registry(), tmpl.object, ctx, ids);
+  if (!p.ok()) return Error{p.error()};
+  if (auto s = ResolveFixups(ctx.fixups(), ids); !s) return Error{s.error()};
+  world.BeginCreateBatch();
+  SceneObject& root = MakeObject(world, *p.value(), parent);
+  root.transform().SetPosition(position);
+  root.transform().SetRotation(rotation);
+  BindObjectRefs(ctx.fixups(), ids);
+  world.EndCreateBatch();
+  return &root;
+}
+
+}  // namespace rescue

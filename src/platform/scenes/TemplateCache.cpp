@@ -1,0 +1,52 @@
+#include "platform/scenes/TemplateCache.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace rescue {
+
+Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shownName) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Error{shownName + ": cannot read the file"};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  Json j = Json::parse(ss.str(), nullptr, false, true);
+  if (j.is_discarded()) {
+    // Parse again with exceptions for the position of the fault.
+    try {
+      Json again = Json::parse(ss.str(), nullptr, true, true);
+      (void)again;
+    } catch (const Json::parse_error& e) {
+      return Error{shownName + ": not valid JSON (" + std::string(e.what()) + ")"};
+    }
+    return Error{shownName + ": not valid JSON"};
+  }
+  return j;
+}
+
+Result<std::filesystem::path> ResolveInside(const std::filesystem::path& root, const std::string& relative) {
+  std::filesystem::path rel(relative);
+  if (relative.empty() || rel.is_absolute()) return Error{"'" + relative + "' is not a path inside " + root.string()};
+  for (const auto& part : rel)
+    if (part == "..") return Error{"'" + relative + "' leaves " + root.string()};
+  return root / rel;
+}
+
+Result<std::shared_ptr<const Template>> TemplateCache::Get(const std::string& path) {
+  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  auto file = ResolveInside(assets_, path);
+  if (!file.ok()) return Error{file.error()};
+  auto json = ReadJsonFile(file.value(), path);
+  if (!json.ok()) return Error{json.error()};
+  Json& j = json.value();
+  if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
+    return Error{path + ": a template file holds { \"format\": 1, \"object\": { ... } }"};
+  if (j.contains("format") && j["format"] != 1) return Error{path + ": unknown format " + j["format"].dump()};
+  auto t = std::make_shared<Template>();
+  t->path = path;
+  t->object = std::move(j["object"]);
+  cache_[path] = t;
+  return std::shared_ptr<const Template>(t);
+}
+
+}  // namespace rescue

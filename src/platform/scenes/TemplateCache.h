@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/Result.h"
+#include "platform/scenes/TemplateRef.h"
+
+namespace rescue {
+
+// Parsed template files by path; each file is read once per world.
+class TemplateCache {
+ public:
+  explicit TemplateCache(std::filesystem::path assets) : assets_(std::move(assets)) {}
+  Result<std::shared_ptr<const Template>> Get(const std::string& path);
+  const std::filesystem::path& assets() const { return assets_; }
+
+ private:
+  std::filesystem::path assets_;
+  std::map<std::string, std::shared_ptr<const Template>> cache_;
+};
+
+// Reads a JSON file; the error names the file.
+Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shownName);
+// A path relative to `root` that stays inside it (no absolute paths, no "..").
+Result<std::filesystem::path> ResolveInside(const std::filesystem::path& root, const std::string& relative);
+
+}  // namespace rescue
