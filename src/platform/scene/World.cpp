@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "platform/core/Log.h"
+#include "platform/engine/EngineServices.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/scenes/SceneLoader.h"
 #include "platform/scenes/SceneManager.h"
@@ -18,6 +19,7 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
     registry_ = ownRegistry_.get();
   }
   scenes_ = std::make_unique<SceneManager>(*this);
+  InstallEngineServices(*this);
 }
 
 World::~World() {
