@@ -204,3 +204,19 @@ TEST(Lookups, KeptAcrossLoadsSurvivesSceneSwitch) {
   EXPECT_NE(world.FindObject("child"), nullptr);
   EXPECT_EQ(world.FindObject("gone"), nullptr);
 }
+
+TEST(FrameLoop, BatchCreationRunsEveryOnCreateAfterAllExistAndFirstFramesBeforeFrames) {
+  World world;
+  std::vector<std::string> log;
+  world.BeginCreateBatch();
+  for (const char* name : {"a", "b"}) {
+    auto& r = world.Create(name).Add<Recorder>();
+    r.log = &log;
+    r.tag = name;
+    log.push_back(std::string(name) + ":made");
+  }
+  world.EndCreateBatch();
+  world.Tick(0.016f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:made", "b:made", "a:create", "b:create", "a:first", "b:first",
+                                           "a:frame", "b:frame", "a:after", "b:after"}));
+}
