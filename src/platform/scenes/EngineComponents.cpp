@@ -1,3 +1,5 @@
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
@@ -10,6 +12,8 @@ namespace rescue {
 
 // One line per engine component type; each kind adds its own here.
 void RegisterEngineComponents(ComponentRegistry& registry) {
+  registry.Register<AudioSource>("AudioSource");
+  registry.Register<AudioListener>("AudioListener");
   registry.Register<Canvas>("Canvas");
   registry.Register<UiRect>("UiRect");
   registry.Register<Image>("Image");
