@@ -1,10 +1,20 @@
 #include "platform/engine/EngineServices.h"
 
+#include <memory>
+
+#include "platform/animation/AnimationService.h"
+#include "platform/cameras/CameraService.h"
+#include "platform/particles/ParticleService.h"
+#include "platform/rendering/RenderService.h"
 #include "platform/scene/World.h"
 
 namespace rescue {
 
-void InstallEngineServices(World& /*world*/) {
+void InstallEngineServices(World& world) {
+  world.AddService(std::make_unique<CameraService>(world));
+  world.AddService(std::make_unique<AnimationService>());
+  world.AddService(std::make_unique<ParticleService>());
+  world.AddService(std::make_unique<RenderService>(world));
 }
 
 }  // namespace rescue
