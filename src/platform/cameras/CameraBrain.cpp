@@ -56,7 +56,8 @@ void CameraBrain::UpdateBrain(float dt, const std::vector<VirtualCamera*>& candi
     best->live_ = true;
   } else if (blending_) {
     elapsed_ += std::max(0.0f, dt);
-    if (elapsed_ >= blendTime) blending_ = false;
+    // A hair of rounding must not add a frame to the blend.
+    if (elapsed_ >= blendTime - 1e-4f) blending_ = false;
   }
 
   VirtualCamera* live = live_.get();
