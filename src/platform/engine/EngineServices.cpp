@@ -6,6 +6,9 @@
 #include "platform/cameras/CameraService.h"
 #include "platform/particles/ParticleService.h"
 #include "platform/rendering/RenderService.h"
+#include "platform/audio/AudioService.h"
+#include "platform/backends/null/NullAudioOutput.h"
+#include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
 
 namespace rescue {
@@ -15,6 +18,8 @@ void InstallEngineServices(World& world) {
   world.AddService(std::make_unique<AnimationService>());
   world.AddService(std::make_unique<ParticleService>());
   world.AddService(std::make_unique<RenderService>(world));
+  world.AddService(std::make_unique<AudioService>(world, std::make_unique<NullAudioOutput>()));
+  world.AddService(std::make_unique<SaveService>());
 }
 
 }  // namespace rescue

@@ -1,3 +1,5 @@
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/scenes/ComponentRegistry.h"
 
 #include "platform/animation/Animator.h"
@@ -21,6 +23,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<AimComposer>("AimComposer");
   registry.Register<FollowTransposer>("FollowTransposer");
   registry.Register<CameraBrain>("CameraBrain");
+  registry.Register<AudioSource>("AudioSource");
+  registry.Register<AudioListener>("AudioListener");
 }
 
 }  // namespace rescue
