@@ -89,8 +89,10 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
 }
 
 float Quat::Angle(Quat a, Quat b) {
-  float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-  return 2.0f * std::acos(std::min(d, 1.0f)) / kDeg;
+  // atan2 of the relative rotation stays precise for tiny angles, where acos does not.
+  Quat r = a.Normalized().Inverse() * b.Normalized();
+  float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2.0f * std::atan2(v, std::fabs(r.w)) / kDeg;
 }
 
 Quat Quat::RotateTowards(Quat from, Quat to, float maxDegrees) {

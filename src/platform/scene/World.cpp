@@ -24,8 +24,9 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
 
 World::~World() {
   tearingDown_ = true;
-  for (auto& o : objects_)
-    if (o && !o->destroyed_ && !o->transform_.parent()) DestroyNow(*o);
+  // Index loop: an OnDestroyed hook may still create objects.
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (!objects_[i]->destroyed_ && !objects_[i]->transform_.parent()) DestroyNow(*objects_[i]);
   CollectGarbage();
   scenes_.reset();
   services_.clear();
@@ -71,23 +72,18 @@ void World::Destroy(SceneObject& object) {
 
 void World::DestroyNow(SceneObject& object) {
   if (object.destroyed_) return;
-  std::vector<SceneObject*> subtree;
-  DestroyRecursive(object, subtree);
+  DestroyRecursive(object);
   if (Transform* p = object.transform_.parent_) {
     std::erase(p->children_, &object.transform_);
     object.transform_.parent_ = nullptr;
   }
-  // Hand the memory to the graveyard; it is freed at the end of the frame.
-  for (SceneObject* dead : subtree) {
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& o) { return o.get() == dead; });
-    if (it != objects_.end()) graveyardObjects_.push_back(std::move(*it));
-  }
+  // The memory stays until the end of the frame (CollectGarbage), so callers mid-frame stay safe.
+  hasDeadObjects_ = true;
 }
 
-void World::DestroyRecursive(SceneObject& object, std::vector<SceneObject*>& subtree) {
-  subtree.push_back(&object);
+void World::DestroyRecursive(SceneObject& object) {
   auto children = object.transform_.children_;
-  for (Transform* child : children) DestroyRecursive(child->object(), subtree);
+  for (Transform* child : children) DestroyRecursive(child->object());
   routines_.StopOwnedBy(object);
   for (auto& c : object.components_) {
     if (c->destroyed_) continue;
@@ -326,14 +322,10 @@ void World::CollectGarbage() {
     std::erase_if(pendingCreate_, [](Component* c) { return c->destroyed_; });
     hasNullComponents_ = false;
   }
-  if (!graveyardObjects_.empty()) {
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
-    // Unlink dead children from dead parents before freeing either.
-    for (auto& o : graveyardObjects_) {
-      for (Transform* child : o->transform_.children_) child->parent_ = nullptr;
-      o->transform_.children_.clear();
-    }
-    graveyardObjects_.clear();
+  if (hasDeadObjects_) {
+    // A dead subtree only points at itself, so its objects can go in any order.
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+    hasDeadObjects_ = false;
   }
   graveyardComponents_.clear();
 }

@@ -116,7 +116,7 @@ class World {
   void RunCreate(Component& component);
   void RefreshActive(SceneObject& object, bool parentActive);
   void FlushPendingCreates();
-  void DestroyRecursive(SceneObject& object, std::vector<SceneObject*>& subtree);
+  void DestroyRecursive(SceneObject& object);
   void CollectGarbage();
   void StepPhysics(float dt);
 
@@ -137,12 +137,12 @@ class World {
   std::vector<Component*> pendingFirstFrame_;
   std::vector<Component*> pendingCreate_;
   std::vector<SceneObject*> pendingDestroy_;
-  std::vector<std::unique_ptr<SceneObject>> graveyardObjects_;
   std::vector<std::unique_ptr<Component>> graveyardComponents_;
   std::vector<std::unique_ptr<WorldService>> services_;
   uint64_t nextCreationIndex_ = 1;
   int batchDepth_ = 0;
   bool hasNullComponents_ = false;
+  bool hasDeadObjects_ = false;
   bool tearingDown_ = false;
 
   friend class SceneObject;

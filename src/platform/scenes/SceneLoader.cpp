@@ -99,7 +99,7 @@ Result<std::unique_ptr<PreparedObject>> PrepareInstance(const ComponentRegistry&
   stack.pop_back();
   if (!made.ok()) return made;
   ids[instanceId] = made.value().get();
-  if (made.value()->id.empty()) made.value()->id = instanceId;
+  made.value()->id = instanceId;
   return made;
 }
 

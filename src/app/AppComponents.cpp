@@ -1,0 +1,13 @@
+#include "app/AppComponents.h"
+
+#include "app/sandbox/SandboxMover.h"
+#include "platform/scenes/ComponentRegistry.h"
+
+namespace rescue {
+
+void RegisterAllComponents(ComponentRegistry& registry) {
+  RegisterEngineComponents(registry);
+  registry.Register<SandboxMover>("SandboxMover");
+}
+
+}  // namespace rescue

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace rescue {
+
+// Everything the command line can say.
+struct AppOptions {
+  bool headless = false;
+  std::string scene;         // a build-list name or a scene file
+  std::string assets;        // the assets folder
+  std::string script;
+  std::optional<int> autoplayLevels;
+  uint64_t seed = 1;
+  float dt = 1.0f / 60.0f;
+  std::string dataDir;
+  int windowWidth = 0, windowHeight = 0;
+  bool fullscreen = false;
+  bool mute = false;
+  std::string platform;      // "ios" or "other"
+  std::string screenshot;
+  float screenshotAt = 0;
+  bool showHelp = false;
+  bool showVersion = false;
+};
+
+struct ParsedOptions {
+  AppOptions options;
+  std::string error;  // empty when the arguments were good
+};
+
+ParsedOptions ParseCommandLine(int argc, const char* const* argv);
+std::string UsageText();
+
+}  // namespace rescue

@@ -1,0 +1,85 @@
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/AppOptions.h"
+
+namespace rescue {
+namespace {
+
+bool ParseFloat(std::string_view s, float& out) {
+  char* end = nullptr;
+  std::string copy(s);
+  out = std::strtof(copy.c_str(), &end);
+  return !copy.empty() && end && *end == '\0';
+}
+
+template <class T>
+bool ParseInt(std::string_view s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: rescue-run [--headless] [--scene NAME|FILE] [--assets DIR] [--script FILE] [--autoplay [LEVELS]]\n"
+         "                  [--seed N] [--dt SECONDS] [--data-dir DIR] [--window WxH] [--fullscreen] [--mute]\n"
+         "                  [--platform ios|other] [--screenshot FILE [--at SECONDS]] [--version] [--help]\n";
+}
+
+ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  AppOptions& o = parsed.options;
+  auto fail = [&](std::string message) {
+    parsed.error = std::move(message);
+    return parsed;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--mute") o.mute = true;
+    else if (a == "--help" || a == "-h") o.showHelp = true;
+    else if (a == "--version") o.showVersion = true;
+    else if (a == "--scene") { if (!value(v)) return fail("--scene needs a name or a file"); o.scene = v; }
+    else if (a == "--assets") { if (!value(v)) return fail("--assets needs a folder"); o.assets = v; }
+    else if (a == "--script") { if (!value(v)) return fail("--script needs a file"); o.script = v; }
+    else if (a == "--data-dir") { if (!value(v)) return fail("--data-dir needs a folder"); o.dataDir = v; }
+    else if (a == "--screenshot") { if (!value(v)) return fail("--screenshot needs a file"); o.screenshot = v; }
+    else if (a == "--seed") {
+      if (!value(v) || !ParseInt(v, o.seed)) return fail("--seed needs a whole number");
+    } else if (a == "--dt") {
+      if (!value(v) || !ParseFloat(v, o.dt) || o.dt <= 0 || o.dt > 1) return fail("--dt needs seconds between 0 and 1");
+    } else if (a == "--at") {
+      if (!value(v) || !ParseFloat(v, o.screenshotAt) || o.screenshotAt < 0) return fail("--at needs seconds");
+    } else if (a == "--platform") {
+      if (!value(v) || (v != "ios" && v != "other")) return fail("--platform is ios or other");
+      o.platform = v;
+    } else if (a == "--window") {
+      if (!value(v)) return fail("--window needs WxH");
+      auto x = v.find('x');
+      if (x == std::string_view::npos || !ParseInt(v.substr(0, x), o.windowWidth) ||
+          !ParseInt(v.substr(x + 1), o.windowHeight) || o.windowWidth < 100 || o.windowHeight < 100)
+        return fail("--window needs WxH, each at least 100");
+    } else if (a == "--autoplay") {
+      int levels = 1;
+      if (i + 1 < argc && argv[i + 1][0] != '-') {
+        if (!ParseInt(std::string_view(argv[++i]), levels) || levels < 1) return fail("--autoplay takes a number of levels");
+      }
+      o.autoplayLevels = levels;
+    } else {
+      return fail("unknown option '" + std::string(a) + "'");
+    }
+  }
+  if (!o.screenshot.empty() && o.headless) return fail("--screenshot needs the window (leave out --headless)");
+  return parsed;
+}
+
+}  // namespace rescue

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/scenes/Json.h"
+#include "support/RunProcess.h"
+
+using namespace rescue;
+using rescue::test::Lines;
+using rescue::test::RunGame;
+
+namespace {
+const std::string kFixtures = RESCUE_TEST_FIXTURES;
+
+std::string WriteTemp(const std::string& name, const std::string& body) {
+  std::string file = "/tmp/rescue-" + std::to_string(::getpid()) + "-" + name;
+  std::ofstream(file) << body;
+  return file;
+}
+}  // namespace
+
+TEST(CommandLine, HelpVersionAndBadArguments) {
+  auto help = RunGame({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: rescue-run"), std::string::npos);
+  auto version = RunGame({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("rescue-run ", 0), 0u);
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--seed", "x"}, {"--dt", "0"},
+                                       {"--window", "10x"}, {"--platform", "mars"}, {"--scene"}}) {
+    auto r = RunGame(bad);
+    EXPECT_EQ(r.status, 2) << bad[0];
+    EXPECT_NE(r.err.find("usage:"), std::string::npos) << bad[0];
+  }
+}
+
+TEST(CommandLine, BadScriptsAndScenesExitWithTwoAndOneMessage) {
+  std::string badJson = WriteTemp("bad.json", "{ \"steps\": [ ");
+  std::string badStep = WriteTemp("step.json", "{ \"steps\": [ { \"wait\": 1 }, { \"jump\": 3 } ] }");
+  std::string badScene = WriteTemp("scene.json", "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Nope\" } ] } ] }");
+  std::string good = kFixtures + "/app/sandbox.json";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--headless", "--script", badJson}, "not valid JSON"},
+      {{"--headless", "--script", badStep}, "script step 2: unknown step"},
+      {{"--headless", "--script", "/nonexistent/script.json"}, "cannot read the file"},
+      {{"--headless", "--scene", badScene, "--script", good}, "unknown component type 'Nope'"},
+      {{"--headless", "--scene", "../../etc/passwd", "--script", good}, "cannot read the file"},
+      {{"--headless", "--scene", "NoSuchScene", "--script", good}, "not in scenes/build.json"},
+  };
+  for (const Case& c : cases) {
+    auto r = RunGame(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+}
+
+TEST(Scripts, SandboxRunShowsLoopRoutinesAndProbes) {
+  auto r = RunGame({"--headless", "--scene", "Sandbox", "--script", kFixtures + "/app/sandbox.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 6u) << r.out;
+  std::vector<Json> probes;
+  for (auto& l : lines) probes.push_back(Json::parse(l));
+  EXPECT_EQ(probes[0]["probe"], "Mover/Transform.position");
+  EXPECT_EQ(probes[0]["value"], Json::array({0.0, 0.0, 0.0}));
+  EXPECT_EQ(probes[0]["frame"], 0);
+  // One second at 2 m/s after the first frame, which starts the clock.
+  EXPECT_NEAR(probes[1]["value"][0].get<double>(), 2.0, 1e-3);
+  EXPECT_EQ(probes[1]["frame"], 60);
+  EXPECT_NEAR(probes[1]["t"].get<double>(), 1.0, 1e-6);
+  // The routine starts at the first frame (t = dt), so its first pulse comes just after 0.5 s.
+  EXPECT_EQ(probes[2]["value"], 1);
+  EXPECT_EQ(probes[3]["value"], false);
+  EXPECT_EQ(probes[4]["value"], 0);
+  EXPECT_EQ(probes[5]["value"], 1.0);
+}
+
+TEST(Scripts, UntilTimeoutExitsWithOneAndProbeErrorsAreReported) {
+  std::string script = WriteTemp("until.json",
+                                 "{ \"steps\": [ { \"probe\": \"Nobody/SandboxMover.pulses\" },"
+                                 " { \"until\": \"Mover/SandboxMover.pulses\", \"equals\": 100, \"timeout\": 0.5 } ] }");
+  auto r = RunGame({"--headless", "--scene", "Sandbox", "--script", script});
+  EXPECT_EQ(r.status, 1);
+  auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(Json::parse(lines[0])["error"].get<std::string>().find("no object named 'Nobody'"), std::string::npos);
+  EXPECT_NE(r.err.find("timed out"), std::string::npos);
+}
+
+TEST(Scripts, SameSeedAndScriptPrintTheSameLines) {
+  std::vector<std::string> args = {"--headless", "--scene", "Sandbox", "--seed", "9", "--script",
+                                   kFixtures + "/app/sandbox.json"};
+  auto a = RunGame(args);
+  auto b = RunGame(args);
+  ASSERT_EQ(a.status, 0);
+  EXPECT_EQ(a.out, b.out);
+}

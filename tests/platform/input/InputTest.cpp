@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/scene/World.h"
+
+using namespace rescue;
+
+namespace {
+struct Router : PointerRouter {
+  std::vector<PointerEvent> seen;
+  void Route(const PointerEvent& e) override { seen.push_back(e); }
+};
+}  // namespace
+
+TEST(Input, KeysAreDownForOneFrameAndHeldUntilReleased) {
+  World world;
+  world.input().QueueKey(Key::Space, true);
+  world.Tick(0.016f);
+  EXPECT_TRUE(world.input().KeyDown(Key::Space));
+  EXPECT_TRUE(world.input().KeyHeld(Key::Space));
+  world.Tick(0.016f);
+  EXPECT_FALSE(world.input().KeyDown(Key::Space));
+  EXPECT_TRUE(world.input().KeyHeld(Key::Space));
+  world.input().QueueKey(Key::Space, false);
+  world.Tick(0.016f);
+  EXPECT_FALSE(world.input().KeyHeld(Key::Space));
+  EXPECT_TRUE(world.input().KeyUp(Key::Space));
+}
+
+TEST(Input, PointerEventsReachTheRouterInOrder) {
+  World world;
+  Router router;
+  world.SetPointerRouter(&router);
+  world.input().QueuePointer({0, {100, 200}, true});
+  world.input().QueuePointer({1, {300, 400}, true});
+  world.input().QueuePointer({0, {110, 210}, false});
+  world.Tick(0.016f);
+  ASSERT_EQ(router.seen.size(), 3u);
+  EXPECT_EQ(router.seen[1].pointerId, 1);
+  EXPECT_FALSE(router.seen[2].down);
+  EXPECT_EQ(world.input().pointerPosition(), Vec2(110, 210));
+  EXPECT_TRUE(world.input().pointerHeld());  // finger 1 is still down
+}
+
+TEST(Input, KeyNamesRoundTrip) {
+  for (Key k : {Key::Space, Key::A, Key::Z, Key::Escape, Key::F3, Key::F11, Key::Num7})
+    EXPECT_EQ(KeyFromName(KeyName(k)), k);
+  EXPECT_EQ(KeyFromName("SPACE"), Key::Space);
+  EXPECT_FALSE(KeyFromName("f13"));
+  EXPECT_FALSE(KeyFromName("spacebar"));
+}
+
+TEST(Logging, ColourTagsBecomeAnsiOrAreStripped) {
+  const std::string line = "Wave<color=green> ==> </color>started";
+  EXPECT_EQ(Log::StripColorTags(line), "Wave ==> started");
+  EXPECT_EQ(Log::ColorTagsToAnsi(line), "Wave\x1b[32m ==> \x1b[0mstarted");
+  LogCapture capture;
+  Log::Error("bad <color=red>thing</color>");
+  EXPECT_TRUE(capture.Contains("error: bad <color=red>thing</color>"));
+}

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "platform/scene/World.h"
+
+using namespace rescue;
+
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+struct Recorder : Component {
+  std::vector<std::string>* log = nullptr;
+  std::string tag;
+  void Note(const char* what) { if (log) log->push_back(tag + ":" + what); }
+  void OnCreate() override { Note("create"); }
+  void OnFirstFrame() override { Note("first"); }
+  void OnFrame() override { Note("frame"); }
+  void OnAfterFrame() override { Note("after"); }
+  void OnPhysicsStep() override { Note("physics"); }
+  void OnShown() override { Note("shown"); }
+  void OnHidden() override { Note("hidden"); }
+  void OnDestroyed() override { Note("destroyed"); }
+};
+
+}  // namespace
+
+TEST(FrameLoop, PhasesRunInOrderAndFirstFrameComesOnce) {
+  World world;
+  std::vector<std::string> log;
+  auto& r = world.Create("a").Add<Recorder>();
+  r.log = &log;
+  r.tag = "a";
+  // Made at run time outside a load: OnCreate ran at once, before the log was attached.
+  EXPECT_TRUE(log.empty());
+  world.Tick(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:first", "a:physics", "a:frame", "a:after"}));
+  log.clear();
+  world.Tick(0.01f);  // less than a physics step: no physics this frame
+  EXPECT_EQ(log, (std::vector<std::string>{"a:frame", "a:after"}));
+  log.clear();
+  world.Tick(0.05f);  // 0.01 left over + 0.05 = three steps
+  EXPECT_EQ(std::count(log.begin(), log.end(), "a:physics"), 3);
+}
+
+TEST(FrameLoop, DisabledComponentsAndHiddenObjectsSkipFrameHooks) {
+  World world;
+  std::vector<std::string> log;
+  SceneObject& parent = world.Create("parent");
+  SceneObject& child = world.Create("child", &parent.transform());
+  auto& r = child.Add<Recorder>();
+  r.log = &log;
+  r.tag = "c";
+  world.Tick(0.016f);
+  log.clear();
+  r.SetEnabled(false);
+  world.Tick(0.016f);
+  EXPECT_TRUE(log.empty());
+  r.SetEnabled(true);
+  parent.SetActive(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:hidden"}));
+  EXPECT_FALSE(child.activeInHierarchy());
+  world.Tick(0.016f);
+  EXPECT_EQ(log.size(), 1u);
+  parent.SetActive(true);
+  EXPECT_EQ(log.back(), "c:shown");
+}
+
+TEST(FrameLoop, ObjectCreatedInactiveIsCreatedWhenFirstShown) {
+  World world;
+  SceneObject& o = world.Create("o");
+  o.SetActive(false);
+  auto& r = o.Add<Recorder>();
+  EXPECT_FALSE(r.created());
+  world.Tick(0.016f);
+  EXPECT_FALSE(r.created());
+  o.SetActive(true);
+  EXPECT_TRUE(r.created());
+}
+
+TEST(References, ReadEmptyAfterBothKindsOfDestroy) {
+  World world;
+  SceneObject& a = world.Create("a");
+  SceneObject& b = world.Create("b");
+  auto& rb = b.Add<Recorder>();
+  Ref<SceneObject> refA(a);
+  Ref<Recorder> refRb(rb);
+  Ref<SceneObject> refB(b);
+  world.Destroy(a);
+  EXPECT_TRUE(refA);  // still there until the end of the frame
+  world.Tick(0.016f);
+  EXPECT_FALSE(refA);
+  world.DestroyNow(b);
+  EXPECT_FALSE(refB);
+  EXPECT_FALSE(refRb);
+  EXPECT_EQ(world.FindObject("b"), nullptr);
+}
+
+TEST(References, DestroyTakesChildrenAndRunsTheirHooks) {
+  World world;
+  std::vector<std::string> log;
+  SceneObject& p = world.Create("p");
+  SceneObject& c = world.Create("c", &p.transform());
+  auto& r = c.Add<Recorder>();
+  r.log = &log;
+  r.tag = "c";
+  Ref<SceneObject> child(c);
+  world.DestroyNow(p);
+  EXPECT_FALSE(child);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:destroyed"}));
+  world.Tick(0.016f);
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST(Transforms, ParentingKeepsTheWorldPlacement) {
+  World world;
+  SceneObject& parent = world.Create("parent");
+  parent.transform().SetPosition({10, 0, 5});
+  parent.transform().SetRotation(Quat::Euler(0, 90, 0));
+  parent.transform().SetLocalScale({2, 2, 2});
+  SceneObject& o = world.Create("o");
+  o.transform().SetPosition({11, 1, 5});
+  o.transform().SetRotation(Quat::Euler(0, 45, 0));
+  o.transform().SetParent(&parent.transform(), true);
+  ExpectNear(o.transform().position(), {11, 1, 5});
+  EXPECT_LT(Quat::Angle(o.transform().rotation(), Quat::Euler(0, 45, 0)), 0.01f);
+  ExpectNear(o.transform().lossyScale(), {1, 1, 1});
+  // Moving the parent carries the child.
+  parent.transform().SetPosition({0, 0, 0});
+  ExpectNear(o.transform().position(), {1, 1, 0});
+  // Without keeping the world placement the local pose stays.
+  Vec3 local = o.transform().localPosition();
+  o.transform().SetParent(nullptr, false);
+  ExpectNear(o.transform().position(), local);
+}
+
+TEST(Transforms, LookAtPointsForwardAtTheTarget) {
+  World world;
+  SceneObject& o = world.Create("o");
+  o.transform().SetPosition({1, 0, 1});
+  o.transform().LookAt({1, 0, -4});
+  ExpectNear(o.transform().forward(), {0, 0, -1});
+  ExpectNear(o.transform().up(), {0, 1, 0});
+}
+
+TEST(Transforms, SlotGridBehindTheHero) {
+  // Holder turned -90 degrees about y under the hero; offsets (gx + ox, 0, gz + oz) in the holder's frame.
+  World world;
+  SceneObject& hero = world.Create("hero");
+  hero.transform().SetPosition({20, 0, 3});
+  hero.transform().SetRotation(Quat::Euler(0, 90, 0));  // facing +x, down the level
+  SceneObject& holder = world.Create("FollowPositionParent", &hero.transform());
+  holder.transform().SetLocalRotation(Quat::Euler(0, -90, 0));
+  const int columns = 3;
+  const float s = 1.5f;
+  const Vec3 offset{-2, 0, -1.5f};
+  std::vector<Vec3> inHeroFrame;
+  for (int k = 0; k < 6; ++k) {
+    int row = k / columns, col = k % columns;
+    SceneObject& m = world.Create("pos " + std::to_string(k), &holder.transform());
+    m.transform().SetLocalPosition({-(row * s) + offset.x, 0, col * s + offset.z});
+    inHeroFrame.push_back(hero.transform().InverseTransformPoint(m.transform().position()));
+  }
+  ExpectNear(inHeroFrame[0], {1.5f, 0, -2});
+  ExpectNear(inHeroFrame[1], {0, 0, -2});
+  ExpectNear(inHeroFrame[2], {-1.5f, 0, -2});
+  ExpectNear(inHeroFrame[3], {1.5f, 0, -3.5f});
+  // In the world the hero faces +x, so "behind" is -x and his right is -z.
+  SceneObject* slot0 = world.FindObject("pos 0");
+  ASSERT_NE(slot0, nullptr);
+  ExpectNear(slot0->transform().position(), {18, 0, 1.5f});
+}
+
+TEST(Lookups, ComponentsOnObjectChildrenAndWorld) {
+  struct Marker : Component {};
+  World world;
+  SceneObject& root = world.Create("root");
+  SceneObject& a = world.Create("a", &root.transform());
+  SceneObject& b = world.Create("b", &a.transform());
+  auto& mb = b.Add<Marker>();
+  auto& ma = a.Add<Marker>();
+  EXPECT_EQ(root.Get<Marker>(), nullptr);
+  EXPECT_EQ(root.GetInChildren<Marker>(), &ma);  // depth first, nearer first
+  EXPECT_EQ(root.GetAllInChildren<Marker>().size(), 2u);
+  EXPECT_EQ(world.FindFirst<Marker>(), &mb);      // creation order
+  a.SetActive(false);
+  EXPECT_EQ(world.FindFirst<Marker>(), nullptr);
+  EXPECT_EQ(root.GetInChildren<Marker>(true), &ma);
+  a.Remove(ma);
+  EXPECT_EQ(a.Get<Marker>(), nullptr);
+}
+
+TEST(Lookups, KeptAcrossLoadsSurvivesSceneSwitch) {
+  World world;
+  SceneObject& kept = world.Create("kept");
+  world.Create("child", &kept.transform());
+  world.Create("gone");
+  world.KeepAcrossLoads(kept);
+  world.DestroySceneObjects();
+  EXPECT_NE(world.FindObject("kept"), nullptr);
+  EXPECT_NE(world.FindObject("child"), nullptr);
+  EXPECT_EQ(world.FindObject("gone"), nullptr);
+}
+
+TEST(FrameLoop, BatchCreationRunsEveryOnCreateAfterAllExistAndFirstFramesBeforeFrames) {
+  World world;
+  std::vector<std::string> log;
+  world.BeginCreateBatch();
+  for (const char* name : {"a", "b"}) {
+    auto& r = world.Create(name).Add<Recorder>();
+    r.log = &log;
+    r.tag = name;
+    log.push_back(std::string(name) + ":made");
+  }
+  world.EndCreateBatch();
+  world.Tick(0.016f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:made", "b:made", "a:create", "b:create", "a:first", "b:first",
+                                           "a:frame", "b:frame", "a:after", "b:after"}));
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "platform/scene/World.h"
+#include "platform/scenes/ComponentRegistry.h"
+#include "platform/scenes/Probe.h"
+#include "platform/scenes/SceneManager.h"
+
+using namespace rescue;
+
+namespace {
+
+enum class Mode { Slow, Fast };
+RESCUE_ENUM_NAMES(Mode, {Mode::Slow, "Slow"}, {Mode::Fast, "Fast"})
+
+struct Probe : Component {
+  int health = 0;
+  float speed = 1;
+  Mode mode = Mode::Slow;
+  std::string label;
+  Vec3 offset;
+  Color tint;
+  Ref<Probe> target;
+  std::vector<Ref<SceneObject>> friends;
+  TemplateRef prefab;
+  // What OnCreate saw: every object of the load exists with its values by then.
+  int targetHealthAtCreate = -1;
+  static int creates;
+  static int framesBeforeAllCreated;
+
+  void OnCreate() override {
+    ++creates;
+    if (target) targetHealthAtCreate = target->health;
+  }
+  void Heal() { health += 10; }
+
+  static void Describe(Fields<Probe>& f) {
+    f.Field("health", &Probe::health).Field("speed", &Probe::speed).Field("mode", &Probe::mode);
+    f.Field("label", &Probe::label).Field("offset", &Probe::offset).Field("tint", &Probe::tint);
+    f.Field("target", &Probe::target).Field("friends", &Probe::friends).Field("prefab", &Probe::prefab);
+    f.Operation("Heal", &Probe::Heal);
+  }
+};
+int Probe::creates = 0;
+
+const std::filesystem::path kFixtures = std::filesystem::path(RESCUE_TEST_FIXTURES) / "scenes";
+
+struct SceneFiles : ::testing::Test {
+  ComponentRegistry registry;
+  std::unique_ptr<World> world;
+  void SetUp() override {
+    RegisterEngineComponents(registry);
+    registry.Register<Probe>("Probe");
+    world = std::make_unique<World>(WorldConfig{kFixtures, 1, &registry});
+    Probe::creates = 0;
+  }
+  Json P(const std::string& path) {
+    auto r = ReadProbe(*world, path);
+    EXPECT_TRUE(r.ok()) << path << ": " << (r.ok() ? "" : r.error());
+    return r.ok() ? r.value() : Json();
+  }
+  std::string WriteScene(const std::string& body) {
+    auto file = std::filesystem::temp_directory_path() / ("rescue-scene-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << body;
+    return file.string();
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneFiles, LoadsObjectsValuesReferencesAndTemplates) {
+  ASSERT_TRUE(world->scenes().LoadNow("Good").ok());
+  EXPECT_EQ(world->scenes().activeSceneName(), "Good");
+  EXPECT_EQ(world->scenes().activeSceneIndex(), 0);
+  EXPECT_EQ(P("Hero/Probe.health"), 50);
+  EXPECT_EQ(P("Hero/Probe.mode"), "Fast");
+  EXPECT_EQ(P("Hero/Probe.friends.size"), 2);
+  EXPECT_EQ(P("Hero/Probe.friends[1]"), "Guard Two");
+  EXPECT_EQ(P("Hero/Transform.position"), Json::array({1.0, 2.0, 3.0}));
+  EXPECT_EQ(P("Hero/Object.tag"), "Player");
+  EXPECT_NEAR(P("Hero/Probe.tint")[3].get<float>(), 128.0f / 255.0f, 1e-6);
+  // Template instance: override applied, ids scoped to the instance, "set" refs to the scene scope.
+  SceneObject* guard = world->FindObject("Guard");
+  ASSERT_NE(guard, nullptr);
+  EXPECT_EQ(guard->sceneId(), "g1");
+  EXPECT_EQ(P("Guard/Probe.health"), 120);
+  EXPECT_EQ(P("Guard/Probe.target"), "HealthBar");
+  EXPECT_EQ(P("Guard/Probe.target.health"), 1);
+  EXPECT_EQ(P("Guard Two/Probe.health"), 100);
+  EXPECT_EQ(P("Guard Two/Object.layer"), 8);
+  SceneObject* bar = guard->transform().GetChild(0) ? &guard->transform().GetChild(0)->object() : nullptr;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Get<Probe>()->target->object().name(), "Hero");
+}
+
+TEST_F(SceneFiles, EveryObjectHasItsValuesBeforeAnyOnCreate) {
+  ASSERT_TRUE(world->scenes().LoadNow("Good").ok());
+  // The inactive camera child is not created until shown.
+  EXPECT_EQ(Probe::creates, 5);
+  SceneObject* guard = world->FindObject("Guard");
+  EXPECT_EQ(guard->Get<Probe>()->targetHealthAtCreate, 1);
+  Probe* bar = guard->transform().GetChild(0)->object().Get<Probe>();
+  EXPECT_EQ(bar->targetHealthAtCreate, 50);
+}
+
+TEST_F(SceneFiles, CallsOperationsAndCopiesTemplatesAtRunTime) {
+  ASSERT_TRUE(world->scenes().LoadNow("Good").ok());
+  ASSERT_TRUE(CallOperation(*world, "Hero/Probe.Heal").ok());
+  EXPECT_EQ(P("Hero/Probe.health"), 60);
+  EXPECT_FALSE(CallOperation(*world, "Hero/Probe.Nope").ok());
+  Probe* hero = world->FindObject("Hero")->Get<Probe>();
+  SceneObject* copy = world->Copy(hero->prefab, {5, 0, 0}, Quat::Identity(), &world->FindObject("Hero")->transform());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_LT((copy->transform().position() - Vec3(5, 0, 0)).Magnitude(), 1e-4f);
+  EXPECT_EQ(copy->Get<Probe>()->target->object().name(), "HealthBar");
+  EXPECT_EQ(copy->Get<Probe>()->target->object().transform().parent(), &copy->transform());
+}
+
+TEST_F(SceneFiles, BadFilesStopTheLoadWithOneMessageAndChangeNothing) {
+  struct Case {
+    const char* body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{ \"objects\": [ ", "not valid JSON"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Nope\" } ] } ] }",
+       "object 'A', field 'Nope': unknown component type 'Nope'"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"hp\": 3 } ] } ] }",
+       "object 'A', field 'Probe.hp': unknown field"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"health\": \"x\" } ] } ] }",
+       "object 'A', field 'Probe.health': expected a whole number"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"mode\": \"Warp\" } ] } ] }",
+       "field 'Probe.mode': expected one of Slow, Fast"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"target\": { \"ref\": \"zz\" } } ] } ] }",
+       "object 'A', field 'Probe.target': no object with id 'zz'"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"friends\": [ { \"ref\": \"b\" }, 3 ] } ] }, "
+       "{ \"id\": \"b\", \"name\": \"B\" } ] }",
+       "field 'Probe.friends[1]': expected { \"ref\": \"id\" }"},
+      {"{ \"objects\": [ { \"id\": \"b\", \"name\": \"B\" }, { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", "
+       "\"target\": { \"ref\": \"b\" } } ] } ] }",
+       "object 'b' has no component of the field's type"},
+      {"{ \"objects\": [ { \"template\": \"templates/loopA.json\", \"id\": \"x\" } ] }",
+       "template loop: templates/loopA.json -> templates/loopB.json -> templates/loopA.json"},
+      {"{ \"objects\": [ { \"template\": \"templates/missing.json\", \"id\": \"x\" } ] }",
+       "templates/missing.json: cannot read the file"},
+      {"{ \"objects\": [ { \"template\": \"../outside.json\", \"id\": \"x\" } ] }", "leaves"},
+      {"{ \"objects\": [ { \"template\": \"templates/guard.json\", \"id\": \"x\", \"set\": { \"Probe.nope\": 1 } } ] }",
+       "templates/guard.json: object 'x/Guard', field 'Probe.nope': unknown field"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"position\": [1, 2] } ] }", "object 'A', field 'position': expected [x, y, z]"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"colour\": 1 } ] }", "object 'A': unknown key 'colour'"},
+  };
+  ASSERT_TRUE(world->scenes().LoadNow("Other").ok());
+  for (const Case& c : cases) {
+    std::string file = WriteScene(c.body);
+    Status s = world->scenes().LoadFile(file);
+    ASSERT_FALSE(s.ok()) << c.body;
+    EXPECT_NE(s.error().find(c.message), std::string::npos) << "got: " << s.error();
+    EXPECT_EQ(s.error().find('\n'), std::string::npos);
+    // The running world is as it was.
+    EXPECT_EQ(world->scenes().activeSceneName(), "Other");
+    EXPECT_NE(world->FindObject("Lonely"), nullptr);
+    EXPECT_EQ(world->objectCount(), 1u);
+    std::filesystem::remove(file);
+  }
+}
+
+TEST_F(SceneFiles, SceneNamesMayNotLeaveTheSceneFolder) {
+  for (const char* name : {"../Good", "/etc/passwd", "scenes/Good", "Missing"}) {
+    EXPECT_FALSE(world->scenes().LoadNow(std::string(name)).ok()) << name;
+    auto op = world->scenes().LoadAsync(name);
+    EXPECT_TRUE(op->isDone() && op->failed()) << name;
+  }
+}
+
+TEST_F(SceneFiles, AsynchronousLoadReportsProgressAndReplacesTheScene) {
+  ASSERT_TRUE(world->scenes().LoadNow("Other").ok());
+  SceneObject& kept = world->Create("Kept");
+  world->KeepAcrossLoads(kept);
+  world->scenes().SetObjectsPerFrame(1);
+  auto op = world->scenes().LoadAsync("Good");
+  std::vector<float> progress;
+  int frames = 0;
+  while (!op->isDone() && frames++ < 100) {
+    world->Tick(1.0f / 60);
+    progress.push_back(op->progress());
+    if (!op->isDone()) {
+      EXPECT_NE(world->FindObject("Lonely"), nullptr);
+    }
+  }
+  ASSERT_TRUE(op->isDone());
+  EXPECT_FALSE(op->failed()) << op->error();
+  EXPECT_GE(progress.size(), 4u);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_GT(progress.front(), 0.0f);
+  EXPECT_EQ(progress.back(), 1.0f);
+  EXPECT_EQ(world->FindObject("Lonely"), nullptr);
+  EXPECT_NE(world->FindObject("Hero"), nullptr);
+  EXPECT_NE(world->FindObject("Kept"), nullptr);
+  EXPECT_EQ(world->scenes().GetLoadedScene("Good"), "Good");
+  EXPECT_EQ(world->scenes().GetLoadedScene("Other"), "");
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace rescue::test {
+
+struct ProcessResult {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the game executable with arguments (no shell), capturing both streams.
+ProcessResult RunGame(const std::vector<std::string>& args);
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace rescue::test
