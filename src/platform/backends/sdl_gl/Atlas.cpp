@@ -5,6 +5,8 @@
 #include <functional>
 #include <numbers>
 
+#include <stb_image.h>
+
 namespace rescue::gl {
 namespace {
 
@@ -141,6 +143,8 @@ void Atlas::DrawBuiltinSprites() {
             // A lightning bolt: two slanted strokes.
             return std::min(Segment(x, y, 38, 4, 22, 34, 6), std::min(Segment(x, y, 22, 34, 42, 30, 6), Segment(x, y, 42, 30, 26, 60, 6)));
           }, {1, 0.85f, 0.2f, 1}}});
+  paint("arrow", 64, 64, 0,
+        {{[](float x, float y) { return std::min(Segment(x, y, 32, 58, 32, 14, 7), std::min(Segment(x, y, 32, 8, 14, 28, 7), Segment(x, y, 32, 8, 50, 28, 7))); }, white}});
   paint("star", 64, 64, 0, {{[](float x, float y) { return Star(x, y, 32, 34, 30); }, {1, 0.85f, 0.2f, 1}}});
   paint("heart", 64, 64, 0, {{[](float x, float y) { return Heart(x, y, 32, 32, 26); }, {0.95f, 0.2f, 0.3f, 1}}});
   paint("emote_charge", 64, 64, 0,
@@ -156,6 +160,27 @@ void Atlas::DrawBuiltinSprites() {
         {{[](float x, float y) { return Circle(x, y, 32, 32, 28); }, {1, 0.85f, 0.2f, 1}},
          {[](float x, float y) { return std::min(Circle(x, y, 22, 24, 4), Circle(x, y, 42, 24, 4)); }, dark},
          {[](float x, float y) { return std::abs(Circle(x, y, 32, 32, 16)) - 3 + (y < 38 ? 100.0f : 0.0f); }, dark}});
+}
+
+bool Atlas::AddPng(const std::string& name, const std::string& file, std::string& error) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+  if (!data) {
+    error = file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read");
+    return false;
+  }
+  auto region = Allocate(w, h);
+  if (!region) {
+    stbi_image_free(data);
+    error = file + ": no room left in the sprite atlas";
+    return false;
+  }
+  int ox = PixelX(*region), oy = PixelY(*region);
+  for (int y = 0; y < h; ++y) std::copy_n(data + size_t(y) * w * 4, size_t(w) * 4, Pixel(ox, oy + y));
+  stbi_image_free(data);
+  named_[name] = *region;
+  dirty = true;
+  return true;
 }
 
 }  // namespace rescue::gl

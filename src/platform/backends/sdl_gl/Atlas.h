@@ -35,9 +35,14 @@ class Atlas {
   const AtlasRegion& white() const { return white_; }
   const std::map<std::string, AtlasRegion, std::less<>>& named() const { return named_; }
 
-  // Draws the built-in sprites: white, panel, circle, ring, bubble, potion, band, pause,
-  // superpower, star, heart, and the emotes emote_charge, emote_attack, emote_help, emote_happy.
+  // Draws the built-in sprites (the names of kBuiltinSprites): white, panel, circle, ring, bubble,
+  // potion, band, pause, superpower, arrow, star, heart, and the emotes emote_charge,
+  // emote_attack, emote_help, emote_happy.
   void DrawBuiltinSprites();
+  // Adds a PNG file under a name; false (with the reason) when it cannot be read or has no room.
+  bool AddPng(const std::string& name, const std::string& file, std::string& error);
+  // Set whenever pixels changed since the renderer last uploaded them.
+  bool dirty = true;
 
  private:
   int size_;

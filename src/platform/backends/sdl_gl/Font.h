@@ -7,18 +7,11 @@
 #include "platform/backends/sdl_gl/Atlas.h"
 #include "platform/core/Color.h"
 #include "platform/core/Result.h"
+#include "platform/widgets/RichText.h"
 
 namespace rescue::gl {
 
-// A stretch of text in one colour.
-struct TextRun {
-  std::string text;
-  Color color;
-};
-
-// Splits <color=NAME|#RRGGBB|#RRGGBBAA>…</color> into runs (nested tags restore the outer
-// colour); <b>, <i> and <size=…> tags are dropped. Unknown or broken tags stay as text.
-std::vector<TextRun> ParseRichText(std::string_view text, Color base);
+using rescue::TextRun;
 
 enum class TextAlignH { Left, Center, Right };
 enum class TextAlignV { Top, Middle, Bottom };

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/backends/sdl_gl/UiBatch.h"
+#include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/SceneManager.h"
 
@@ -64,6 +65,21 @@ RigPose FrameBuilder::PoseFor(const RigClipLibrary& clips, const std::string& cl
   return BlendPoses(before, now, blendWeight);
 }
 
+const AtlasRegion* FrameBuilder::SpriteRegion(World& world, const std::string& sprite) {
+  if (const AtlasRegion* r = atlas_.Find(sprite)) return r;
+  if (std::find(failedSprites_.begin(), failedSprites_.end(), sprite) != failedSprites_.end()) return nullptr;
+#if RESCUE_HAVE_WIDGETS
+  std::string error;
+  if (atlas_.AddPng(sprite, Image::SpritePath(world.assets(), sprite).string(), error)) return atlas_.Find(sprite);
+  // The image itself reports a missing file; only a file that is there but unreadable is news.
+  if (std::filesystem::exists(Image::SpritePath(world.assets(), sprite))) Log::Error("sprite " + error + "; drawn as a plain rectangle");
+#else
+  (void)world;
+#endif
+  failedSprites_.push_back(sprite);
+  return nullptr;
+}
+
 void FrameBuilder::ReadSettings(World& world, FrameScene& out) {
   // Optional look of the scene: "render": { "sky": [r,g,b], "fog": [start, end],
   // "lightDirection": [x,y,z], "shadowDistance": m } in the scene file.
@@ -94,7 +110,7 @@ void FrameBuilder::ReadSettings(World& world, FrameScene& out) {
 void FrameBuilder::AddText(UiLayer& layer, const std::string& text, Color color, bool rich, float x, float y, float w,
                            float h, float size, TextAlignH ah, TextAlignV av) {
   if (!font_ || text.empty()) return;
-  std::vector<TextRun> runs = rich ? ParseRichText(text, color) : std::vector<TextRun>{{text, color}};
+  std::vector<TextRun> runs = rich ? ParseRichText(text, color) : std::vector<TextRun>{TextRun{text, color}};
   glyphs_.clear();
   font_->Layout(runs, x, y, w, h, size, ah, av, true, glyphs_);
   UiBatch(layer.vertices).Glyphs(glyphs_, 1);
@@ -141,7 +157,7 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
       float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
       Color c{p.color.r + (e->endColor.r - p.color.r) * t, p.color.g + (e->endColor.g - p.color.g) * t,
               p.color.b + (e->endColor.b - p.color.b) * t, p.color.a + (e->endColor.a - p.color.a) * t};
-      out.particles.push_back({p.position, p.size, 0, c, false});
+      out.particles.push_back({p.position, p.size, 0, c, e->additive});
     }
   }
 #endif
@@ -172,7 +188,7 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
           Color tint = button->CurrentTint();
           c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
         }
-        const AtlasRegion* region = img->sprite().empty() ? &atlas_.white() : atlas_.Find(img->sprite());
+        const AtlasRegion* region = img->sprite().empty() ? &atlas_.white() : SpriteRegion(world, img->sprite());
         if (!region) region = &atlas_.white();
         float x = a.x + inset, y = a.y + inset, w = a.width - 2 * inset, h = a.height - 2 * inset;
         if (img->preserveAspect() && region->height > 0 && region->width > 0 && h > 0) {
@@ -196,10 +212,8 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
         TextAlignH ah = al % 3 == 0 ? TextAlignH::Left : al % 3 == 1 ? TextAlignH::Center : TextAlignH::Right;
         TextAlignV av = al / 3 == 0 ? TextAlignV::Top : al / 3 == 1 ? TextAlignV::Middle : TextAlignV::Bottom;
         if (font_) {
-          std::vector<TextRun> runs;
-          for (auto& r : label->Runs()) runs.push_back({r.text, r.color});
           glyphs_.clear();
-          font_->Layout(runs, a.x + inset, a.y + inset, a.width - 2 * inset, a.height - 2 * inset, label->fontSize(), ah, av,
+          font_->Layout(label->Runs(), a.x + inset, a.y + inset, a.width - 2 * inset, a.height - 2 * inset, label->fontSize(), ah, av,
                         true, glyphs_);
           UiBatch(layer->vertices).Glyphs(glyphs_, 1);
         }

@@ -27,7 +27,7 @@ struct OverlayInfo {
 // effects, canvases) into a FrameScene. No GL here, so it runs and is measured on its own.
 class FrameBuilder {
  public:
-  FrameBuilder(const Atlas& atlas, const Font* font, const RigClipLibrary& clips)
+  FrameBuilder(Atlas& atlas, const Font* font, const RigClipLibrary& clips)
       : atlas_(atlas), font_(font), clips_(clips) {}
 
   void Build(World& world, FrameScene& out);
@@ -43,12 +43,15 @@ class FrameBuilder {
   void AddText(UiLayer& layer, const std::string& text, Color color, bool rich, float x, float y, float w, float h,
                float size, TextAlignH ah, TextAlignV av);
 
-  const Atlas& atlas_;
+  // A sprite by name: built in, or read once from assets/ui into the atlas; null when neither.
+  const AtlasRegion* SpriteRegion(World& world, const std::string& sprite);
+
+  Atlas& atlas_;
   const Font* font_;
   const RigClipLibrary& clips_;
   std::vector<RigPart> parts_;
   std::vector<GlyphQuad> glyphs_;
-  std::vector<std::string> warnedSprites_;
+  std::vector<std::string> failedSprites_;
 };
 
 // Samples a clip by normalized time: loops wrap, one-shots hold their end.

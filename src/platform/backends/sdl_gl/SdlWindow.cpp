@@ -34,7 +34,8 @@ Status SdlWindow::Open(const std::string& title, int width, int height, bool ful
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return Error{std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError()};
   if (epoxy_gl_version() < 33) return Error{"OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version())};
-  if (SDL_GL_SetSwapInterval(1) != 0) Log::Warning(std::string("vsync is not available: ") + SDL_GetError());
+  // Virtual displays offer no vsync; the loop still runs, so this is only worth a debug line.
+  if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug(std::string("vsync is not available: ") + SDL_GetError());
   fullscreen_ = fullscreen;
   windowedWidth_ = width;
   windowedHeight_ = height;

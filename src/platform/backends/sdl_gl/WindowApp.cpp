@@ -89,8 +89,8 @@ class WindowRenderer
 #endif
 {
  public:
-  WindowRenderer(gl::SdlWindow& window, gl::GlRenderer& gl, gl::FrameBuilder& builder)
-      : window_(window), gl_(gl), builder_(builder) {}
+  WindowRenderer(gl::SdlWindow& window, gl::GlRenderer& gl, gl::FrameBuilder& builder, gl::Atlas& atlas)
+      : window_(window), gl_(gl), builder_(builder), atlas_(atlas) {}
 
 #if RESCUE_HAVE_RENDER_SERVICE
   void Draw(World& world) override { DrawFrame(world); }
@@ -103,6 +103,10 @@ class WindowRenderer
     builder_.Build(world, scene_);
     overlay.buildMs = float(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
     builder_.AddOverlay(world, overlay, scene_);
+    if (atlas_.dirty) {
+      gl_.UploadAtlas(atlas_);
+      atlas_.dirty = false;
+    }
     auto t1 = WallClock::now();
     gl::RenderStats stats = gl_.Render(scene_, window_.letterbox());
     auto t2 = WallClock::now();
@@ -121,6 +125,7 @@ class WindowRenderer
   gl::SdlWindow& window_;
   gl::GlRenderer& gl_;
   gl::FrameBuilder& builder_;
+  gl::Atlas& atlas_;
   gl::FrameScene scene_;
 };
 
@@ -160,13 +165,14 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
     Log::Error("renderer: " + s.error());
     return 1;
   }
+  atlas.dirty = false;
 
   gl::RigClipLibrary clips;
   std::filesystem::path assets = world.assets().empty() ? std::filesystem::path(RESCUE_SOURCE_ASSETS) : world.assets();
   if (Status s = clips.LoadFolder(assets / "animations"); !s) Log::Error("rig clips: " + s.error());
 
   gl::FrameBuilder builder(atlas, font.get(), clips);
-  WindowRenderer drawer(window, renderer, builder);
+  WindowRenderer drawer(window, renderer, builder, atlas);
   gl::WindowInput input(window, world.app());
   world.SetInputSource(&input);
 #if RESCUE_HAVE_RENDER_SERVICE
