@@ -1,5 +1,6 @@
 #include "app/AppComponents.h"
 
+#include "app/sandbox/SandboxClickCounter.h"
 #include "app/sandbox/SandboxMover.h"
 #include "platform/scenes/ComponentRegistry.h"
 
@@ -7,6 +8,7 @@ namespace rescue {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterEngineComponents(registry);
+  registry.Register<SandboxClickCounter>("SandboxClickCounter");
   registry.Register<SandboxMover>("SandboxMover");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/widgets/UiLayout.h"
 
 using namespace rescue;
 
@@ -62,5 +63,6 @@ int main(int argc, char** argv) {
   if (auto s = LoadStartScene(world, options.scene); !s) return Fail(s.error());
 
   ScriptHooks hooks;
+  hooks.click = UiLayout::ClickButton;
   return RunScript(world, script.value(), options.dt, hooks, std::cout);
 }

@@ -100,3 +100,16 @@ TEST(Scripts, SameSeedAndScriptPrintTheSameLines) {
   ASSERT_EQ(a.status, 0);
   EXPECT_EQ(a.out, b.out);
 }
+
+TEST(Scripts, ClickPressesButtonsAsAFingerWould) {
+  auto r = RunGame({"--headless", "--scene", "Sandbox", "--script", kFixtures + "/app/click.json"});
+  // The last step clicks an object that is not a button.
+  EXPECT_EQ(r.status, 1);
+  auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out << r.err;
+  EXPECT_EQ(Json::parse(lines[0])["value"], 2);
+  EXPECT_EQ(Json::parse(lines[1])["value"], "Clicks: 2");
+  // Pressed on the button, released elsewhere: no click.
+  EXPECT_EQ(Json::parse(lines[2])["value"], 2);
+  EXPECT_NE(r.err.find("Mover"), std::string::npos);
+}
