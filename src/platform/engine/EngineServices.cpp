@@ -10,6 +10,7 @@
 #include "platform/backends/null/NullAudioOutput.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
+#include "platform/widgets/EventSystem.h"
 
 namespace rescue {
 
@@ -20,6 +21,7 @@ void InstallEngineServices(World& world) {
   world.AddService(std::make_unique<RenderService>(world));
   world.AddService(std::make_unique<AudioService>(world, std::make_unique<NullAudioOutput>()));
   world.AddService(std::make_unique<SaveService>());
+  world.AddService(std::make_unique<EventSystem>(world));
 }
 
 }  // namespace rescue
