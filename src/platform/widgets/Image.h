@@ -25,7 +25,8 @@ RESCUE_ENUM_NAMES(FillMethod, {FillMethod::Horizontal, "Horizontal"}, {FillMetho
 // - Horizontal: fillOrigin 0 fills from the left, 1 from the right;
 // - Vertical: fillOrigin 0 from the bottom, 1 from the top;
 // - Radial: a sweep starting at fillOrigin 0 bottom, 1 right, 2 top, 3 left, clockwise or not.
-// Only images with raycastTarget are hit by the pointer.
+// Only images with raycastTarget are hit by the pointer (whatever their colour: a fully transparent
+// image still catches presses, which is how an invisible touch area is made).
 class Image : public Widget {
  public:
   WidgetKind widgetKind() const override { return WidgetKind::Image; }

@@ -74,6 +74,12 @@ std::optional<std::array<Vec3, 4>> UiLayout::WorldCorners(UiRect& element, Vec3 
                              corner(a.x, a.y + a.height)};
 }
 
+const std::vector<UiElement>& UiLayout::Elements(World& world) {
+  static const std::vector<UiElement> kNone;
+  EventSystem* events = world.Service<EventSystem>();
+  return events ? events->Elements() : kNone;
+}
+
 SceneObject* UiLayout::HitTest(World& world, Vec2 screenPoint) {
   EventSystem* events = world.Service<EventSystem>();
   return events ? events->HitTest(screenPoint) : nullptr;

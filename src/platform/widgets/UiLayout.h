@@ -6,6 +6,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
+#include "platform/widgets/EventSystem.h"
 #include "platform/widgets/Rect.h"
 
 namespace rescue {
@@ -37,6 +38,8 @@ class UiLayout {
   // Corners of an element of a world canvas in world space (bottom-left, bottom-right, top-right,
   // top-left), drawn facing a camera at cameraPosition when the canvas faces the camera.
   static std::optional<std::array<Vec3, 4>> WorldCorners(UiRect& element, Vec3 cameraPosition);
+  // Every laid-out element, back to front (the draw order); empty without an event system.
+  static const std::vector<UiElement>& Elements(World& world);
   // The topmost hit object at a screen point (the event system's rule), or null.
   static SceneObject* HitTest(World& world, Vec2 screenPoint);
   // Presses and releases the shown button object of that name at its centre, as a finger would:

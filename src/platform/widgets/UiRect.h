@@ -18,7 +18,10 @@ namespace rescue {
 //
 // The layout keeps the object's local position equal to the pivot's offset from the parent's
 // pivot (z untouched), and a local position written by game code moves the element: the next
-// layout turns it back into anchoredPosition. Rotation and scale of UI objects are not laid out.
+// layout turns it back into anchoredPosition (so a scene file's "position" of a UI object is
+// replaced by its anchored place). On a screen canvas whose object sits at the world origin, an
+// element's world position is its pivot's offset from the screen centre, in pixels.
+// Rotation and scale of UI objects are not laid out.
 class UiRect : public Widget {
  public:
   WidgetKind widgetKind() const override { return WidgetKind::Rect; }
