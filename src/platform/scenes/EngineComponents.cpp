@@ -1,5 +1,6 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/clients/AttributionSettings.h"
 #include "platform/scenes/ComponentRegistry.h"
 
 namespace rescue {
@@ -8,6 +9,7 @@ namespace rescue {
 void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<AudioSource>("AudioSource");
   registry.Register<AudioListener>("AudioListener");
+  registry.Register<AttributionSettings>("AttributionSettings");
 }
 
 }  // namespace rescue
