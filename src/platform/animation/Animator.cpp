@@ -86,7 +86,7 @@ int Animator::ParamIndex(std::string_view name, AnimatorParameterKind kind, cons
   if (!problem) return i;
   if (warned_.insert(std::string(name)).second) {
     std::string where = active_ ? active_->path : std::string("no controller");
-    Log::Warning("animator on '" + (created() ? object().name() : std::string("?")) + "' (" + where + ") " + problem +
+    Log::Warning("animator on '" + object().name() + "' (" + where + ") " + problem +
                  " '" + std::string(name) + "'; " + use + " ignored");
   }
   return -1;

@@ -13,7 +13,7 @@ using namespace rescue;
 namespace {
 
 const std::string kFixtures = std::string(RESCUE_TEST_FIXTURES) + "/animation";
-const std::string kAssets = std::string(RESCUE_TEST_FIXTURES) + "/../../assets";
+const std::string kAssets = RESCUE_SOURCE_ASSETS;
 constexpr float kDt = 1.0f / 60.0f;
 
 struct AnimatorWorld {
