@@ -1,5 +1,6 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/clients/AttributionSettings.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
@@ -31,6 +32,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<CameraBrain>("CameraBrain");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<AudioListener>("AudioListener");
+  registry.Register<AttributionSettings>("AttributionSettings");
   registry.Register<Canvas>("Canvas");
   registry.Register<UiRect>("UiRect");
   registry.Register<Image>("Image");
