@@ -15,6 +15,8 @@ enum class ServiceStage : int {
   Audio = 50,
   Widgets = 55,
   Render = 60,
+  Save = 70,
+  Clients = 80,
 };
 
 // An engine service owned by the world (physics, navigation, cameras, audio, renderer ...).

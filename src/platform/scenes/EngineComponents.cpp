@@ -1,13 +1,48 @@
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/clients/AttributionSettings.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scenes/ComponentRegistry.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/TextLabel.h"
+#include "platform/widgets/UiRect.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/cameras/CameraBrain.h"
+#include "platform/cameras/VirtualCamera.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/rendering/Camera.h"
+#include "platform/rendering/MeshRenderer.h"
 
 namespace rescue {
 
 // One line per engine component type; each kind adds its own here.
 void RegisterEngineComponents(ComponentRegistry& registry) {
+  registry.Register<Animator>("Animator");
+  registry.Register<LegacyAnimation>("LegacyAnimation");
+  registry.Register<ParticleEffect>("ParticleEffect");
+  registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<Camera>("Camera");
+  registry.Register<VirtualCamera>("VirtualCamera");
+  registry.Register<CameraNoise>("CameraNoise");
+  registry.Register<AimComposer>("AimComposer");
+  registry.Register<FollowTransposer>("FollowTransposer");
+  registry.Register<CameraBrain>("CameraBrain");
+  registry.Register<AudioSource>("AudioSource");
+  registry.Register<AudioListener>("AudioListener");
+  registry.Register<AttributionSettings>("AttributionSettings");
+  registry.Register<Canvas>("Canvas");
+  registry.Register<UiRect>("UiRect");
+  registry.Register<Image>("Image");
+  registry.Register<Slider>("Slider");
+  registry.Register<Button>("Button");
+  registry.Register<TextLabel>("TextLabel");
   registry.Register<RigidBody>("RigidBody");
   registry.Register<BoxCollider>("BoxCollider");
   registry.Register<SphereCollider>("SphereCollider");

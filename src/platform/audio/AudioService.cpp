@@ -1,0 +1,107 @@
+#include "platform/audio/AudioService.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/backends/null/NullAudioOutput.h"
+#include "platform/core/MathUtil.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+
+namespace rescue {
+namespace {
+
+constexpr float kMinPitch = 0.01f;
+
+float Attenuation(const AudioSource& s, float distance) {
+  float minD = std::max(s.minDistance, 0.001f);
+  float maxD = std::max(s.maxDistance, minD);
+  if (distance <= minD) return 1;
+  if (s.rolloff == AudioRolloff::Linear) {
+    if (distance >= maxD || maxD <= minD) return 0;
+    return 1 - (distance - minD) / (maxD - minD);
+  }
+  return minD / std::min(distance, maxD);
+}
+
+}  // namespace
+
+AudioService::AudioService(World& world, std::unique_ptr<AudioOutput> output)
+    : world_(world), output_(output ? std::move(output) : std::make_unique<NullAudioOutput>()) {}
+
+AudioService::~AudioService() {
+  for (auto& [source, voice] : voices_) output_->Stop(voice);
+}
+
+void AudioService::SetOutput(std::unique_ptr<AudioOutput> output) {
+  for (auto& [source, voice] : voices_) output_->Stop(voice);
+  voices_.clear();
+  output_ = output ? std::move(output) : std::make_unique<NullAudioOutput>();
+}
+
+Result<AudioClipRef> AudioService::LoadClip(const std::string& relative) const {
+  return LoadAudioClip(world_.assets(), relative);
+}
+
+VoiceSettings AudioService::SettingsFor(const AudioSource& s) const {
+  VoiceSettings v;
+  v.pitch = std::max(s.pitch, kMinPitch);
+  v.loop = s.loop;
+  float blend = std::clamp(s.spatialBlend, 0.f, 1.f);
+  float gain = std::clamp(s.volume, 0.f, 1.f) * mixer_.GainFor(s.mixerGroup);
+  if (blend > 0) {
+    Vec3 listenerPos;
+    Quat listenerRot;
+    if (auto* listener = world_.FindFirst<AudioListener>(); listener && listener->enabled()) {
+      listenerPos = listener->transform().position();
+      listenerRot = listener->transform().rotation();
+    }
+    Vec3 offset = s.transform().position() - listenerPos;
+    float distance = std::sqrt(offset.SqrMagnitude());
+    gain *= Lerp(1.f, Attenuation(s, distance), blend);
+    v.position = listenerRot.Inverse() * offset * blend;
+  }
+  v.gain = gain;
+  return v;
+}
+
+void AudioService::Play(AudioSource& source) {
+  if (auto it = voices_.find(&source); it != voices_.end()) {
+    output_->Stop(it->second);
+    voices_.erase(it);
+  }
+  VoiceId id = output_->Start(source.clip, SettingsFor(source));
+  if (id != 0) voices_[&source] = id;
+}
+
+void AudioService::Stop(AudioSource& source) {
+  if (auto it = voices_.find(&source); it != voices_.end()) {
+    output_->Stop(it->second);
+    voices_.erase(it);
+  }
+}
+
+bool AudioService::IsPlaying(const AudioSource& source) const {
+  auto it = voices_.find(&source);
+  return it != voices_.end() && output_->IsPlaying(it->second);
+}
+
+void AudioService::AfterFrame(float /*dt*/) {
+  output_->Advance(world_.clock().unscaledDeltaTime());
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (!output_->IsPlaying(it->second)) {
+      it = voices_.erase(it);
+      continue;
+    }
+    output_->Update(it->second, SettingsFor(*it->first));
+    ++it;
+  }
+}
+
+void AudioService::ComponentDestroyed(Component& component) {
+  if (auto* source = dynamic_cast<AudioSource*>(&component)) Stop(*source);
+}
+
+}  // namespace rescue

@@ -1,0 +1,23 @@
+#pragma once
+#include <vector>
+
+#include "platform/scene/Ref.h"
+#include "platform/scene/WorldService.h"
+
+namespace rescue {
+
+class ParticleEffect;
+
+// Simulates every particle effect on an active object in game time after the frame.
+class ParticleService : public WorldService {
+ public:
+  ServiceStage stage() const override { return ServiceStage::Particles; }
+  void AfterFrame(float dt) override;
+  void Add(ParticleEffect& effect);
+  const std::vector<Ref<ParticleEffect>>& effects() const { return effects_; }
+
+ private:
+  std::vector<Ref<ParticleEffect>> effects_;
+};
+
+}  // namespace rescue

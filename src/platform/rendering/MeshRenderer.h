@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/core/Color.h"
+#include "platform/core/Vec3.h"
+#include "platform/scene/Component.h"
+#include "platform/scenes/Fields.h"
+
+namespace rescue {
+
+// The generated meshes a renderer can draw. Rig is the character rig, posed by the object's animator.
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Cone, Plane, Rig };
+RESCUE_ENUM_NAMES(MeshKind, {MeshKind::Box, "Box"}, {MeshKind::Sphere, "Sphere"}, {MeshKind::Capsule, "Capsule"},
+                  {MeshKind::Cylinder, "Cylinder"}, {MeshKind::Cone, "Cone"}, {MeshKind::Plane, "Plane"},
+                  {MeshKind::Rig, "Rig"})
+
+// Local bounds of a renderer: a box around `center` with half extents `extents`.
+struct LocalBounds {
+  Vec3 center;
+  Vec3 extents;
+};
+
+// Draws a generated mesh in one colour. Its visibility to the main camera is worked out every frame,
+// and its object's components hear OnVisible/OnInvisible when it changes.
+class MeshRenderer : public Component {
+ public:
+  static void Describe(Fields<MeshRenderer>& f);
+
+  MeshKind mesh = MeshKind::Box;
+  Color color = Color::White();
+  // Box: width, height, depth. Sphere: diameter (x). Capsule, Cylinder, Cone: diameter (x) and height
+  // (y). Plane: width (x) and depth (z). Rig: the character's height (y) and width (x), standing on the origin.
+  Vec3 size{1, 1, 1};
+
+  LocalBounds localBounds() const;
+  bool isVisible() const { return visible_; }
+
+  void OnCreate() override;
+
+ private:
+  friend class RenderService;
+  bool visible_ = false;
+  bool registered_ = false;
+};
+
+}  // namespace rescue

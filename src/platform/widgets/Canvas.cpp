@@ -1,0 +1,19 @@
+#include "platform/widgets/Canvas.h"
+
+#include "platform/scene/Transform.h"
+
+namespace rescue {
+
+Quat Canvas::DrawRotation(Vec3 cameraPosition) const {
+  if (!faceCamera_ || mode_ == CanvasMode::Screen) return transform().rotation();
+  // The readable face looks along -z, so +z points away from the camera.
+  Vec3 away = transform().position() - cameraPosition;
+  if (away.SqrMagnitude() < 1e-10f) return transform().rotation();
+  return Quat::LookRotation(away, Vec3::Up());
+}
+
+void Canvas::Describe(Fields<Canvas>& f) {
+  f.Field("mode", &Canvas::mode_).Field("sortOrder", &Canvas::sortOrder_).Field("faceCamera", &Canvas::faceCamera_);
+}
+
+}  // namespace rescue

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/core/Quat.h"
+#include "platform/core/Vec3.h"
+#include "platform/scenes/Fields.h"
+#include "platform/widgets/Widget.h"
+
+namespace rescue {
+
+enum class CanvasMode { Screen, World };
+RESCUE_ENUM_NAMES(CanvasMode, {CanvasMode::Screen, "screen"}, {CanvasMode::World, "world"})
+
+// The root of a tree of UI elements.
+// Screen mode: the canvas covers the whole logical screen (828 x 1600, origin bottom-left) whatever
+// its own UiRect says; higher sort orders are drawn and hit on top.
+// World mode: the canvas is a rectangle in its object's plane, sized by its UiRect's sizeDelta
+// (100 x 100 without one) around the UiRect's pivot, in the object's local units; it follows its
+// object. With faceCamera it is drawn turned toward the camera (readable, world up kept up).
+// World canvases are drawn but never hit by the pointer.
+class Canvas : public Widget {
+ public:
+  static constexpr float kScreenWidth = 828;
+  static constexpr float kScreenHeight = 1600;
+
+  WidgetKind widgetKind() const override { return WidgetKind::Canvas; }
+
+  CanvasMode mode() const { return mode_; }
+  void SetMode(CanvasMode mode) { mode_ = mode; Touch(); }
+  bool isScreenSpace() const { return mode_ == CanvasMode::Screen; }
+  int sortOrder() const { return sortOrder_; }
+  void SetSortOrder(int order) { sortOrder_ = order; Touch(); }
+  bool faceCamera() const { return faceCamera_; }
+  void SetFaceCamera(bool face) { faceCamera_ = face; }
+
+  // The world rotation a world canvas is drawn with: its own, or facing a camera at cameraPosition.
+  Quat DrawRotation(Vec3 cameraPosition) const;
+
+  static void Describe(Fields<Canvas>& f);
+
+ private:
+  CanvasMode mode_ = CanvasMode::Screen;
+  int sortOrder_ = 0;
+  bool faceCamera_ = true;
+};
+
+}  // namespace rescue

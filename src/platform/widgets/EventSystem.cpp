@@ -1,0 +1,162 @@
+#include "platform/widgets/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/UiLayout.h"
+#include "platform/widgets/UiRect.h"
+
+namespace rescue {
+namespace {
+
+struct Parts {
+  UiRect* rect = nullptr;
+  Canvas* canvas = nullptr;
+  Image* image = nullptr;
+};
+
+// One pass over the components instead of a lookup per type.
+Parts PartsOf(const SceneObject& object) {
+  Parts p;
+  for (const auto& c : object.components()) {
+    if (c->destroyed()) continue;
+    auto* w = dynamic_cast<Widget*>(c.get());
+    if (!w) continue;
+    switch (w->widgetKind()) {
+      case WidgetKind::Rect: if (!p.rect) p.rect = static_cast<UiRect*>(w); break;
+      case WidgetKind::Canvas: if (!p.canvas) p.canvas = static_cast<Canvas*>(w); break;
+      case WidgetKind::Image: if (!p.image) p.image = static_cast<Image*>(w); break;
+      default: break;
+    }
+  }
+  return p;
+}
+
+bool HasCanvasAbove(const SceneObject& object) {
+  for (const Transform* t = object.transform().parent(); t; t = t->parent())
+    if (t->object().Get<Canvas>()) return true;
+  return false;
+}
+
+void Deliver(SceneObject& object, const PointerEvent& event) {
+  // Handlers may remove components or destroy the object: hold references, not pointers.
+  std::vector<Ref<Component>> targets;
+  for (const auto& c : object.components()) targets.emplace_back(c.get());
+  for (auto& ref : targets) {
+    Component* c = ref.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (event.down) c->OnPointerDown(event);
+    else c->OnPointerUp(event);
+  }
+}
+
+}  // namespace
+
+EventSystem::EventSystem(World& world) : world_(world) { world_.SetPointerRouter(this); }
+
+EventSystem::~EventSystem() { world_.SetPointerRouter(nullptr); }
+
+void EventSystem::ComponentDestroyed(Component& component) {
+  if (dynamic_cast<Widget*>(&component)) valid_ = false;
+}
+
+void EventSystem::AfterFrame(float) {
+  // Lay out once for the renderer, which runs next.
+  Elements();
+}
+
+const std::vector<UiElement>& EventSystem::Elements() {
+  if (!valid_ || builtFrame_ != world_.clock().frameCount() || builtGeneration_ != Widget::generation()) Rebuild();
+  return elements_;
+}
+
+void EventSystem::Rebuild() {
+  elements_.clear();
+  for (Canvas* canvas : world_.FindAll<Canvas>()) {
+    if (!canvas->enabled() || HasCanvasAbove(canvas->object())) continue;
+    UiPlacement area = UiLayout::CanvasArea(*canvas);
+    Visit(canvas->object(), area.area, area.pivot, canvas, canvas->sortOrder());
+  }
+  std::stable_sort(elements_.begin(), elements_.end(),
+                   [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
+  builtFrame_ = world_.clock().frameCount();
+  builtGeneration_ = Widget::generation();
+  valid_ = true;
+}
+
+void EventSystem::Visit(SceneObject& object, const Rect& parent, Vec2 parentPivot, Canvas* root, int sortOrder) {
+  if (!object.activeInHierarchy()) return;
+  Parts parts = PartsOf(object);
+  bool isRoot = parts.canvas == root;
+  if (parts.canvas && !isRoot) {
+    if (!parts.canvas->enabled()) return;
+    sortOrder = parts.canvas->sortOrder();  // a nested canvas sorts its own subtree
+  }
+  Rect area = parent;
+  Vec2 pivot = parentPivot;
+  if (parts.rect && !isRoot) {
+    area = parts.rect->Place(parent, parentPivot, true);
+    pivot = parts.rect->PivotPoint(area);
+  }
+  if (parts.rect || isRoot) {
+    UiElement e;
+    e.object = &object;
+    e.rect = parts.rect;
+    e.canvas = root;
+    e.target = parts.image && parts.image->enabled() && parts.image->raycastTarget() ? parts.image : nullptr;
+    e.area = area;
+    e.sortOrder = sortOrder;
+    e.sequence = static_cast<uint32_t>(elements_.size());
+    e.screen = root->isScreenSpace();
+    elements_.push_back(e);
+  }
+  for (Transform* child : object.transform().children()) Visit(child->object(), area, pivot, root, sortOrder);
+}
+
+SceneObject* EventSystem::HitTest(Vec2 p) {
+  const auto& list = Elements();
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if (it->target && it->screen && it->area.Contains(p)) return it->object;
+  return nullptr;
+}
+
+Button* EventSystem::ButtonFor(SceneObject* hit) {
+  return hit ? hit->GetInParent<Button>() : nullptr;
+}
+
+void EventSystem::Route(const PointerEvent& event) {
+  if (event.down) {
+    // A second down of the same pointer ends its first press without a click.
+    if (auto old = presses_.find(event.pointerId); old != presses_.end()) {
+      if (Button* b = old->second.button.get()) b->PressEnded();
+      presses_.erase(old);
+    }
+    SceneObject* hit = HitTest(event.position);
+    if (!hit) return;
+    Press press;
+    press.object = Ref<SceneObject>(hit);
+    Button* button = ButtonFor(hit);
+    if (button && button->interactable() && button->isActiveAndEnabled()) {
+      press.button = Ref<Button>(button);
+      button->PressBegan();
+    }
+    presses_[event.pointerId] = press;
+    Deliver(*hit, event);
+    return;
+  }
+  auto it = presses_.find(event.pointerId);
+  if (it == presses_.end()) return;
+  Press press = it->second;
+  presses_.erase(it);
+  if (SceneObject* o = press.object.get()) Deliver(*o, event);
+  Button* button = press.button.get();
+  if (!button) return;
+  button->PressEnded();
+  if (ButtonFor(HitTest(event.position)) == button) button->Click();
+}
+
+}  // namespace rescue

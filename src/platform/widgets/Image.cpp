@@ -1,0 +1,60 @@
+#include "platform/widgets/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+
+namespace rescue {
+namespace {
+float ClampFill(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+void Image::SetSprite(std::string sprite) {
+  sprite_ = std::move(sprite);
+  if (created()) CheckSprite();
+}
+
+void Image::SetFillAmount(float amount) { fillAmount_ = ClampFill(amount); }
+
+std::filesystem::path Image::SpritePath(const std::filesystem::path& assets, const std::string& sprite) {
+  std::filesystem::path name(sprite);
+  if (!name.has_extension()) name += ".png";
+  return assets / "ui" / name;
+}
+
+void Image::OnCreate() {
+  Widget::OnCreate();
+  CheckSprite();
+}
+
+void Image::CheckSprite() {
+  spriteMissing_ = false;
+  if (sprite_.empty() || world().assets().empty()) return;
+  std::error_code ec;
+  std::filesystem::path path = SpritePath(world().assets(), sprite_);
+  if (std::filesystem::is_regular_file(path, ec)) return;
+  spriteMissing_ = true;
+  if (reportedSprite_ == sprite_) return;
+  reportedSprite_ = sprite_;
+  Log::Error("image on '" + object().name() + "': sprite file " + path.string() +
+             " not found; drawn as a plain rectangle");
+}
+
+void Image::Describe(Fields<Image>& f) {
+  f.Field("sprite", &Image::sprite_)
+      .Field("color", &Image::color_)
+      .Field("imageType", &Image::type_)
+      .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+      .Field("fillMethod", &Image::fillMethod_)
+      .Field("fillOrigin", &Image::fillOrigin_)
+      .Field("fillClockwise", &Image::fillClockwise_)
+      .Field("raycastTarget", &Image::raycastTarget_)
+      .Field("preserveAspect", &Image::preserveAspect_)
+      .ReadOnly("spriteMissing", &Image::spriteMissing);
+}
+
+}  // namespace rescue

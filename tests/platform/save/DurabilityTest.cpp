@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "platform/save/KeyValueStore.h"
+#include "TempDir.h"
+
+using namespace rescue;
+
+namespace {
+
+// The child writes int, string and bool values for keys start, start+1, ... and reports each index
+// on the pipe only after its Save returned; it runs until killed.
+[[noreturn]] void WriteUntilKilled(const std::filesystem::path& dir, int start, int out) {
+  auto store = KeyValueStore::Open(dir);
+  if (!store.ok()) _exit(3);
+  // Tell the parent the store is open, so kills land while writing, not while opening.
+  int ready = -1;
+  if (write(out, &ready, sizeof ready) != sizeof ready) _exit(4);
+  for (int i = start;; ++i) {
+    std::string k = std::to_string(i);
+    if (!store.value()->Save("i" + k, i * 7).ok()) _exit(5);
+    if (!store.value()->Save("s" + k, "value " + k).ok()) _exit(5);
+    if (!store.value()->Save("b" + k, i % 2 == 0).ok()) _exit(5);
+    if (!store.value()->Save("last", i).ok()) _exit(5);  // one key rewritten over and over
+    if (write(out, &i, sizeof i) != sizeof i) _exit(4);
+  }
+}
+
+}  // namespace
+
+TEST(KeyValueStoreDurability, EveryAcknowledgedWriteSurvivesKills) {
+  TempDir dir;
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> delayUs(0, 15000);
+  int next = 0;  // first index not yet acknowledged
+  constexpr int kKills = 60;
+  for (int round = 0; round < kKills; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      WriteUntilKilled(dir.path(), next, fds[1]);
+    }
+    close(fds[1]);
+    int ready = 0;
+    ASSERT_EQ(read(fds[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready)) << "child could not open the store";
+    int acked = next - 1;
+    // Every other round waits for one acknowledged write first, so the store keeps growing however
+    // slow the disk is; then the kill lands at a random moment of the writing.
+    if (round % 2 == 0) {
+      ASSERT_EQ(read(fds[0], &acked, sizeof acked), static_cast<ssize_t>(sizeof acked));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with status " << WEXITSTATUS(status);
+    for (int v; read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) acked = v;
+    close(fds[0]);
+
+    auto store = KeyValueStore::Open(dir.path());
+    ASSERT_TRUE(store.ok()) << store.error();
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      ASSERT_FALSE(e.path().filename().string().starts_with("save.db.corrupt")) << "store was damaged in round " << round;
+    // Every acknowledged value, from all rounds so far.
+    for (int i = 0; i <= acked; ++i) {
+      std::string k = std::to_string(i);
+      ASSERT_EQ(store.value()->LoadInt("i" + k), i * 7) << "round " << round << " key " << i;
+      ASSERT_EQ(store.value()->LoadString("s" + k), "value " + k) << "round " << round << " key " << i;
+      ASSERT_TRUE(store.value()->Has("b" + k));
+      ASSERT_EQ(store.value()->LoadBool("b" + k), i % 2 == 0);
+    }
+    if (acked >= 0) {
+      ASSERT_GE(store.value()->LoadInt("last"), acked);
+    }
+    next = acked + 1;
+  }
+  EXPECT_GE(next, kKills / 2);
+}

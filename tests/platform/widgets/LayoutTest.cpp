@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "UiBuilder.h"
+#include "platform/widgets/EventSystem.h"
+#include "platform/widgets/UiLayout.h"
+
+using namespace rescue;
+using namespace rescue::test;
+
+namespace {
+
+::testing::AssertionResult RectNear(const Rect& a, const Rect& b) {
+  const float eps = 1e-3f;
+  if (std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps && std::abs(a.width - b.width) < eps &&
+      std::abs(a.height - b.height) < eps)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << a.x << ", " << a.y << ", " << a.width << ", " << a.height
+                                       << ") want (" << b.x << ", " << b.y << ", " << b.width << ", " << b.height
+                                       << ")";
+}
+
+struct AnchorCase {
+  const char* what;
+  Vec2 anchorMin, anchorMax, pivot, position, size;
+  Rect expected;
+};
+
+}  // namespace
+
+TEST(UiLayoutAnchors, ElementRectsInsideAParentRect) {
+  // Parent: (100, 200) to (500, 500) on the screen.
+  const AnchorCase cases[] = {
+      {"centre point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {250, 325, 100, 50}},
+      {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 50}, {110, 220, 50, 50}},
+      {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {40, 30}, {450, 460, 40, 30}},
+      {"stretch both ways", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 200, 400, 300}},
+      {"stretch with an inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {110, 220, 380, 260}},
+      {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 60}, {100, 200, 400, 60}},
+      {"stretch, pivot bottom-left, moved", {0, 0}, {1, 1}, {0, 0}, {5, 5}, {-10, -10}, {105, 205, 390, 290}},
+      {"middle band, pivot top", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 1}, {0, -10}, {0, 20}, {200, 320, 200, 20}},
+      {"negative size stays as laid out", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-10, 10}, {305, 345, -10, 10}},
+  };
+  World world;
+  SceneObject& canvas = MakeCanvas(world, "Canvas");
+  SceneObject& parent = MakeBox(world, canvas, "Parent", 100, 200, 400, 300);
+  for (const AnchorCase& c : cases) {
+    SceneObject& o = world.Create(c.what, &parent.transform());
+    UiRect& r = o.Add<UiRect>();
+    r.SetAnchors(c.anchorMin, c.anchorMax);
+    r.SetPivot(c.pivot);
+    r.SetAnchoredPosition(c.position);
+    r.SetSizeDelta(c.size);
+    auto rect = UiLayout::ScreenRect(r);
+    ASSERT_TRUE(rect.has_value()) << c.what;
+    EXPECT_TRUE(RectNear(*rect, c.expected)) << c.what;
+  }
+}
+
+TEST(UiLayoutAnchors, ScreenCanvasIsTheWholeLogicalScreen) {
+  World world;
+  SceneObject& canvas = MakeCanvas(world, "Canvas");
+  UiRect& own = canvas.Add<UiRect>();
+  own.SetSizeDelta({10, 10});  // ignored: a screen canvas always covers the screen
+  SceneObject& corner = world.Create("Corner", &canvas.transform());
+  UiRect& r = corner.Add<UiRect>();
+  r.SetAnchors({1, 0}, {1, 0});
+  r.SetPivot({1, 0});
+  r.SetSizeDelta({100, 80});
+  EXPECT_TRUE(RectNear(*UiLayout::ScreenRect(r), {728, 0, 100, 80}));
+  EXPECT_TRUE(RectNear(*UiLayout::ScreenRect(own), {0, 0, 828, 1600}));
+
+  // A plain object between two elements passes its parent's rect on.
+  SceneObject& holder = world.Create("Holder", &canvas.transform());
+  SceneObject& full = world.Create("Full", &holder.transform());
+  UiRect& f = full.Add<UiRect>();
+  f.SetAnchors({0, 0}, {1, 1});
+  f.SetSizeDelta({0, 0});
+  EXPECT_TRUE(RectNear(*UiLayout::ScreenRect(f), {0, 0, 828, 1600}));
+
+  SceneObject& loose = world.Create("Loose");
+  EXPECT_FALSE(UiLayout::Place(loose.Add<UiRect>()).ok());
+}
+
+TEST(UiLayoutAnchors, LocalPositionFollowsLayoutAndMovesTheElement) {
+  World world;
+  SceneObject& canvas = MakeCanvas(world, "Canvas");
+  SceneObject& box = MakeBox(world, canvas, "Box", 100, 200, 50, 50);
+  UiRect& r = *box.Get<UiRect>();
+  ASSERT_TRUE(UiLayout::ScreenRect(r).has_value());
+  // The pivot (bottom-left here) relative to the screen canvas's centre.
+  EXPECT_FLOAT_EQ(box.transform().localPosition().x, 100 - 414);
+  EXPECT_FLOAT_EQ(box.transform().localPosition().y, 200 - 800);
+
+  // Game code moving the object moves the element; layout turns it into anchoredPosition.
+  box.transform().SetLocalPosition({-314 + 30, -600, 7});
+  EXPECT_TRUE(RectNear(*UiLayout::ScreenRect(r), {130, 200, 50, 50}));
+  EXPECT_FLOAT_EQ(r.anchoredPosition().x, 130);
+  EXPECT_FLOAT_EQ(box.transform().localPosition().z, 7);
+
+  // Re-parenting keeping the world placement keeps the element where it was on the screen.
+  SceneObject& panel = MakeBox(world, canvas, "Panel", 400, 400, 200, 200);
+  ASSERT_TRUE(UiLayout::ScreenRect(*panel.Get<UiRect>()).has_value());
+  box.transform().SetParent(&panel.transform(), true);
+  EXPECT_TRUE(RectNear(*UiLayout::ScreenRect(r), {130, 200, 50, 50}));
+  EXPECT_FLOAT_EQ(r.anchoredPosition().x, 130 - 400);
+}
+
+TEST(UiLayoutAnchors, WorldCanvasCornersFollowTheObjectAndFaceTheCamera) {
+  World world;
+  SceneObject& canvas = MakeCanvas(world, "HealthCanvas", 0, CanvasMode::World);
+  canvas.Add<UiRect>().SetSizeDelta({200, 100});
+  canvas.transform().SetLocalPosition({10, 2, 0});
+  canvas.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  SceneObject& bar = world.Create("Bar", &canvas.transform());
+  UiRect& r = bar.Add<UiRect>();
+  r.SetAnchors({0, 0}, {1, 1});
+  r.SetSizeDelta({0, 0});
+  EXPECT_FALSE(UiLayout::ScreenRect(r).has_value());
+
+  // Camera in front (looking along +z): the canvas keeps +x to the right.
+  auto front = UiLayout::WorldCorners(r, {10, 2, -10});
+  ASSERT_TRUE(front.has_value());
+  EXPECT_NEAR((*front)[0].x, 9, 1e-4);
+  EXPECT_NEAR((*front)[0].y, 1.5, 1e-4);
+  EXPECT_NEAR((*front)[2].x, 11, 1e-4);
+  EXPECT_NEAR((*front)[2].y, 2.5, 1e-4);
+  // Camera behind: turned around, so its left edge is now at +x.
+  auto back = UiLayout::WorldCorners(r, {10, 2, 10});
+  EXPECT_NEAR((*back)[0].x, 11, 1e-4);
+  EXPECT_NEAR((*back)[0].y, 1.5, 1e-4);
+  // Not facing the camera: drawn with the object's own rotation.
+  canvas.Get<Canvas>()->SetFaceCamera(false);
+  auto own = UiLayout::WorldCorners(r, {10, 2, 10});
+  EXPECT_NEAR((*own)[0].x, 9, 1e-4);
+  // The canvas follows its object.
+  canvas.transform().SetLocalPosition({20, 2, 0});
+  EXPECT_NEAR((*UiLayout::WorldCorners(r, {})) [0].x, 19, 1e-4);
+}
+
+TEST(UiLayoutCache, ChangesWithinAFrameAreSeenByHitTests) {
+  World world;
+  SceneObject& canvas = MakeCanvas(world, "Canvas");
+  SceneObject& box = MakeBox(world, canvas, "Box", 0, 0, 100, 100);
+  Frame(world);
+  EXPECT_EQ(UiLayout::HitTest(world, {50, 50}), &box);
+  box.Get<UiRect>()->SetAnchoredPosition({300, 300});
+  EXPECT_EQ(UiLayout::HitTest(world, {50, 50}), nullptr);
+  EXPECT_EQ(UiLayout::HitTest(world, {350, 350}), &box);
+  box.SetActive(false);
+  EXPECT_EQ(UiLayout::HitTest(world, {350, 350}), nullptr);
+  box.SetActive(true);
+  world.DestroyNow(box);
+  EXPECT_EQ(UiLayout::HitTest(world, {350, 350}), nullptr);
+}
