@@ -2,6 +2,7 @@
 
 #include "app/AppComponents.h"
 #include "app/AppOptions.h"
+#include "app/AppServices.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   config.registry = &registry;
   World world(config);
   if (options.platform == "ios") world.app().SetPlatform(Platform::IOS);
+  if (auto s = ConnectPlatformServices(world, options); !s) return Fail(s.error());
 
   if (!options.headless) return Fail("the game window is not in this build yet; run with --headless --script FILE");
   if (options.script.empty()) return Fail("--headless needs --script FILE");
@@ -62,5 +64,6 @@ int main(int argc, char** argv) {
   if (auto s = LoadStartScene(world, options.scene); !s) return Fail(s.error());
 
   ScriptHooks hooks;
+  AddSaveHooks(hooks, world);
   return RunScript(world, script.value(), options.dt, hooks, std::cout);
 }
