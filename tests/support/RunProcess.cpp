@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,16 +24,14 @@ ProcessResult RunGame(const std::vector<std::string>& args) {
   char errName[] = "/tmp/rescue-err-XXXXXX";
   int outFd = mkstemp(outName);
   int errFd = mkstemp(errName);
-  // Each run gets its own empty data folder unless the test names one, so saves never leak
-  // between tests or into the home folder.
-  char dataName[] = "/tmp/rescue-data-XXXXXX";
-  bool ownData = std::find(args.begin(), args.end(), "--data-dir") == args.end() && mkdtemp(dataName) != nullptr;
   ProcessResult r;
   pid_t pid = fork();
   if (pid == 0) {
+    // Runs never touch the real data folder unless a test names one.
+    std::string data = "/tmp/rescue-test-data-" + std::to_string(getppid());
+    setenv("RESCUE_RUN_DATA_DIR", data.c_str(), 1);
     dup2(outFd, 1);
     dup2(errFd, 2);
-    if (ownData) setenv("RESCUE_RUN_DATA_DIR", dataName, 1);
     std::vector<char*> argv;
     std::string exe = RESCUE_RUN_EXE;
     argv.push_back(exe.data());
@@ -54,10 +50,6 @@ ProcessResult RunGame(const std::vector<std::string>& args) {
   r.err = Slurp(errName);
   std::remove(outName);
   std::remove(errName);
-  if (ownData) {
-    std::error_code ec;
-    std::filesystem::remove_all(dataName, ec);
-  }
   return r;
 }
 
