@@ -1,5 +1,6 @@
 #include "app/AppComponents.h"
 
+#include "app/sandbox/SandboxClickCounter.h"
 #include "app/sandbox/SandboxMover.h"
 #include "game_flow/GameComponents.h"
 #include "platform/scenes/ComponentRegistry.h"
@@ -9,6 +10,7 @@ namespace rescue {
 void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
+  registry.Register<SandboxClickCounter>("SandboxClickCounter");
   registry.Register<SandboxMover>("SandboxMover");
 }
 
