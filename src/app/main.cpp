@@ -2,6 +2,7 @@
 
 #include "app/AppComponents.h"
 #include "app/AppOptions.h"
+#include "app/AppServices.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   if (!dataDir.ok()) return Fail(dataDir.error());
   SaveService& saves = *world.Service<SaveService>();
   if (auto s = saves.UseDataDirectory(dataDir.value()); !s) return Fail(s.error());
+  ConnectSoundAndClients(world, options, dataDir.value());
 
   if (!options.headless) return Fail("the game window is not in this build yet; run with --headless --script FILE");
   if (options.script.empty()) return Fail("--headless needs --script FILE");

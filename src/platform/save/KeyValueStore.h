@@ -33,11 +33,8 @@ class KeyValueStore {
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   bool Has(std::string_view key) const;
-  // The stored type of a key, none when it is missing.
-  std::optional<ValueType> TypeOf(std::string_view key) const {
-    ValueType t;
-    return Find(key, &t) ? std::optional<ValueType>(t) : std::nullopt;
-  }
+  // The type a key was saved with; empty when it is missing.
+  std::optional<ValueType> TypeOf(std::string_view key) const;
   int LoadInt(std::string_view key) const;
   std::string LoadString(std::string_view key) const;
   bool LoadBool(std::string_view key) const;
