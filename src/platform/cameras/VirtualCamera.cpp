@@ -88,7 +88,6 @@ void VirtualCamera::UpdateState(float dt, float aspect) {
   const uint64_t frame = world().clock().frameCount();
   // Damping needs last frame's view; a camera that was not running starts where its goal is.
   const bool continuous = updatedOnce_ && lastFrame_ + 1 == frame;
-  const CameraState last = state_;
   Transform& t = transform();
 
   Vec3 position = t.position();
@@ -141,7 +140,6 @@ void VirtualCamera::UpdateState(float dt, float aspect) {
     state_.rotation = (rotation * Quat::Euler(angles)).Normalized();
     state_.position = position + rotation * offset;
   }
-  (void)last;
   lastFrame_ = frame;
   updatedOnce_ = true;
 }

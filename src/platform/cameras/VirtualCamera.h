@@ -80,9 +80,6 @@ class AimComposer : public Component {
 
   float horizontalDamping = 0.5f;  // seconds; 0 follows at once
   float softZoneWidth = 0.8f;      // 0..2 screen widths
-
- private:
-  friend class VirtualCamera;
 };
 
 enum class FollowBinding { LockToTargetWithWorldUp, WorldSpace };

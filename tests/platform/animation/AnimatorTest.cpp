@@ -13,7 +13,7 @@ using namespace rescue;
 namespace {
 
 const std::string kFixtures = std::string(RESCUE_TEST_FIXTURES) + "/animation";
-const std::string kAssets = std::string(RESCUE_TEST_FIXTURES) + "/../../assets";
+const std::string kAssets = RESCUE_SOURCE_ASSETS;
 constexpr float kDt = 1.0f / 60.0f;
 
 struct AnimatorWorld {
@@ -142,6 +142,9 @@ TEST(Animator, BoolsSwitchBetweenTheMovementLoops) {
     EXPECT_EQ(w.animator->GetBool("Walk"), s.walk);
     EXPECT_EQ(w.animator->GetBool("Run"), s.run);
   }
+  w.animator->SetBool("Run", true);
+  w.animator->SetTrigger("Rage");
+  EXPECT_EQ(w.animator->setParameters(), (std::vector<std::string>{"Run", "Rage"}));
 }
 
 TEST(Animator, UnknownParameterIsIgnoredWithOneWarningPerName) {
