@@ -9,6 +9,7 @@
 #include "platform/core/Quat.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/particles/ParticleEffect.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -20,7 +21,8 @@
 namespace rescue {
 
 void PlayerController::OnCreate() {
-  // rb, navAgent, anim and healthScript are taken from this object as their kinds land.
+  rb = Ref<RigidBody>(object().Get<RigidBody>());
+  // navAgent, anim and healthScript are taken from this object as their kinds land.
   randomPositionForAllies.clear();
   if (vistarigCamera) {
     SceneObject& cam = vistarigCamera->object();
@@ -45,6 +47,7 @@ void PlayerController::OnFirstFrame() {
   current = vistarigCamera;
   speed = normalSpeed;
   damageTimer = damageRate;
+  if (rb) rb->useGravity = false;
   if (emoteImg) emoteImg->object().SetActive(false);
   SetRandomPosition();
   if (sunShine) sunShine->SetActive(false);
@@ -192,6 +195,7 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("speedFactor", &PlayerController::speedFactor)
       .Field("speed", &PlayerController::speed)
       .Field("canRun", &PlayerController::canRun)
+      .Field("rb", &PlayerController::rb)
       .Field("currentWayPointIndex", &PlayerController::currentWayPointIndex)
       .Field("canMoveToEngagePoint", &PlayerController::canMoveToEngagePoint)
       .Field("canPickForAttack", &PlayerController::canPickForAttack)
