@@ -219,3 +219,22 @@ TEST(HeroWalk, EndOfPointsBranchDependsOnTheWaveKind) {
     EXPECT_EQ(log.Contains("Hero<color=green> ==> </color>Arrived to dungeon Entry point"), c.logsArrival);
   }
 }
+
+TEST(HeroDeath, HidesBodyAndCanvasStopsAllWorkAndEndsTheLevelLost) {
+  Fixture f(Level(R"("normalSpeed": 4)", {{"[50, 0, 0]"}}));
+  SceneObject& body = (*f.gw)->Create("Body", &f.hero->transform());
+  f.hero->rootMesh = Ref<SceneObject>(&body);
+  (*f.gw)->Tick(1.0f / 60);
+  f.gm->StartLevel();
+  f.gw->Run(0.5f);
+  Vec3 at = f.hero->transform().position();
+  f.hero->isWaitingForEnd = true;
+  f.hero->Die();
+  EXPECT_FALSE(f.hero->isAlive);
+  EXPECT_FALSE(body.activeSelf());
+  f.gw->Run(1);
+  EXPECT_EQ(f.hero->transform().position(), at) << "no walking once dead";
+  EXPECT_TRUE(f.hero->isWaitingForEnd);
+  f.gw->Run(1.6f);
+  EXPECT_FALSE(f.hero->isWaitingForEnd) << "the lost level's end routine ran its 2.5 s";
+}
