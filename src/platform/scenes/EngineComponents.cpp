@@ -11,6 +11,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/cameras/CameraBrain.h"
 #include "platform/cameras/VirtualCamera.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
@@ -37,6 +38,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Slider>("Slider");
   registry.Register<Button>("Button");
   registry.Register<TextLabel>("TextLabel");
+  registry.Register<NavAgent>("NavAgent");
 }
 
 }  // namespace rescue
