@@ -8,7 +8,7 @@ namespace rescue {
 
 // How a navigation mesh is baked. Defaults suit characters about 0.5 m wide and 1.8 m tall.
 struct NavBakeSettings {
-  float cellSize = 0.125f;    // horizontal voxel size (m)
+  float cellSize = 0.2f;    // horizontal voxel size (m)
   float cellHeight = 0.1f;    // vertical voxel size (m)
   float agentRadius = 0.25f;  // clearance kept from walls and obstacles (m)
   float agentHeight = 1.8f;   // headroom needed to walk under something (m)

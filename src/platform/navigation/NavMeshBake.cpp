@@ -53,7 +53,7 @@ void Corners(const NavBox& box, Vec3 out[8]) {
 
 // Twelve triangles per box. Ground faces whose outward normal is within the walkable slope get the
 // walkable area; everything else is solid but not walkable.
-void AddBox(Triangles& t, const NavBox& box, bool ground, float minUpNormal) {
+void AddBox(Triangles& t, const NavBox& box, bool ground, float minUpNormal, bool skipUnderside) {
   static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
                                        {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
   Vec3 c[8];
@@ -70,6 +70,7 @@ void AddBox(Triangles& t, const NavBox& box, bool ground, float minUpNormal) {
         n = -n;
       }
       float len = n.Magnitude();
+      if (skipUnderside && len > 1e-9f && n.y / len < -0.7f) continue;
       bool walkable = ground && len > 1e-9f && n.y / len >= minUpNormal;
       t.tris.insert(t.tris.end(), {base + a, base + b, base + d});
       t.areas.push_back(walkable ? RC_WALKABLE_AREA : RC_NULL_AREA);
@@ -175,8 +176,26 @@ Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, cons
   Triangles tris;
   const float minUp = std::cos(s.agentSlope * 3.14159265f / 180.0f);
   // Ground first: where an obstacle's span merges with the ground's, the obstacle's top decides.
-  for (const NavBox& b : geometry.ground) AddBox(tris, b, true, minUp);
-  for (const NavBox& b : geometry.obstacles) AddBox(tris, b, false, minUp);
+  // The underside of a ground box only matters as a ceiling over ground further down. Nothing can
+  // stand below the lowest ground top, so boxes reaching down to it go without (voxelising a level's
+  // floor twice is a large share of the bake).
+  float lowestTop = std::numeric_limits<float>::max();
+  for (const NavBox& b : geometry.ground) {
+    Vec3 c[8];
+    Corners(b, c);
+    float top = c[0].y;
+    for (Vec3 v : c) top = std::max(top, v.y);
+    lowestTop = std::min(lowestTop, top);
+  }
+  auto reachesBelow = [&](const NavBox& b) {
+    Vec3 c[8];
+    Corners(b, c);
+    for (Vec3 v : c)
+      if (v.y <= lowestTop) return true;
+    return false;
+  };
+  for (const NavBox& b : geometry.ground) AddBox(tris, b, true, minUp, reachesBelow(b));
+  for (const NavBox& b : geometry.obstacles) AddBox(tris, b, false, minUp, false);
 
   BakeContext ctx;
   auto fail = [&](const char* step) {
@@ -210,8 +229,7 @@ Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, cons
                          RC_NULL_AREA, *chf);
   }
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("keeping clear of walls");
-  if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field");
-  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("splitting regions");
+  if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("splitting regions");
 
   ContoursPtr cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))

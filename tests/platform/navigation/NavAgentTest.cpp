@@ -193,8 +193,10 @@ TEST(NavAgent, ADestinationOffTheMeshLeadsToTheNearestReachablePoint) {
     Vec3 destination;
     Vec3 expected;
   };
-  for (Case c : {Case{{3, 0, 30}, {3, 0, 9.75f}},      // beyond the edge: the edge
-                 Case{{0, 0, 20}, {0, 0, 9.75f}},      // on the island: the nearest point this side
+  const NavBakeSettings s;
+  const float edge = 10 - std::ceil(s.agentRadius / s.cellSize) * s.cellSize;  // where the mesh ends
+  for (Case c : {Case{{3, 0, 30}, {3, 0, edge}},      // beyond the edge: the edge
+                 Case{{0, 0, 20}, {0, 0, edge}},      // on the island: the nearest point this side
                  Case{{-4, 3, 0}, {-4, 0, 0}}}) {       // in the air: the floor below
     NavAgent& a = w.Agent({0, 0, 0});
     ASSERT_TRUE(a.SetDestination(c.destination));
@@ -223,7 +225,7 @@ TEST(NavAgent, CrowdGrowsRebakesKeepAgentsAndDestroyedAgentsLeave) {
   std::vector<NavAgent*> agents;
   for (int i = 0; i < 100; ++i) {
     agents.push_back(&w.Agent({-15.0f + (i % 10) * 3, 0, -15.0f + (i / 10)}));
-    agents.back()->SetDestination({-15.0f + (i % 10) * 3, 0, 10.0f + (i / 10)});
+    agents.back()->SetDestination({-15.0f + (i % 10) * 3, 0, 5.0f + (i / 10) * 1.5f});
   }
   EXPECT_EQ(w.nav().crowdSize(), 100);
   w.Run(0.5f);

@@ -34,12 +34,14 @@ TEST(NavMeshBake, GroundIsWalkableObstaclesAndBordersKeepTheAgentRadius) {
   const float r = NavBakeSettings{}.agentRadius;
 
   EXPECT_TRUE(Walkable(*mesh, {3, 0, 3}));
-  EXPECT_TRUE(Walkable(*mesh, {-9.5f, 0, 0}));
-  EXPECT_FALSE(Walkable(*mesh, {-9.9f, 0, 0})) << "the ground's edge is kept an agent radius away";
+  EXPECT_TRUE(Walkable(*mesh, {-9.4f, 0, 0}));
+  EXPECT_FALSE(Walkable(*mesh, {-9.8f, 0, 0})) << "the ground's edge is kept an agent radius away";
   EXPECT_FALSE(Walkable(*mesh, {0, 0, 0})) << "under the crate";
   EXPECT_FALSE(Walkable(*mesh, {0, 2, 0})) << "on top of the crate";
-  EXPECT_FALSE(Walkable(*mesh, {1.1f, 0, 0})) << "closer to the crate than the agent radius";
-  EXPECT_TRUE(Walkable(*mesh, {1 + r + 0.15f, 0, 0}));
+  // The margin is the radius rounded up to whole cells.
+  const float margin = std::ceil(r / NavBakeSettings{}.cellSize) * NavBakeSettings{}.cellSize;
+  EXPECT_FALSE(Walkable(*mesh, {1 + r - 0.05f, 0, 0})) << "closer to the crate than the agent radius";
+  EXPECT_TRUE(Walkable(*mesh, {1 + margin + 0.15f, 0, 0}));
   EXPECT_FALSE(Walkable(*mesh, {5, 0.2f, 5})) << "obstacles are not walked on, however low";
   EXPECT_FALSE(Walkable(*mesh, {5, 0, 5}));
   EXPECT_TRUE(Walkable(*mesh, {-5, 0, -5})) << "under a high overhang";
