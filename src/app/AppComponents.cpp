@@ -1,12 +1,16 @@
 #include "app/AppComponents.h"
 
+#include "app/sandbox/SandboxClickCounter.h"
 #include "app/sandbox/SandboxMover.h"
+#include "game_flow/GameComponents.h"
 #include "platform/scenes/ComponentRegistry.h"
 
 namespace rescue {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterEngineComponents(registry);
+  RegisterGameComponents(registry);
+  registry.Register<SandboxClickCounter>("SandboxClickCounter");
   registry.Register<SandboxMover>("SandboxMover");
 }
 

@@ -128,6 +128,7 @@ int RunScript(World& world, const Script& script, float dt, const ScriptHooks& h
     } else if (kind == "click") {
       if (!hooks.click) { stepFailed(i, "click needs the widget event system"); continue; }
       if (auto s = hooks.click(world, v.get<std::string>()); !s) stepFailed(i, s.error());
+      else world.Tick(dt);  // the press and release are routed in this frame's input phase
     } else if (kind == "probe") {
       const std::string path = v.get<std::string>();
       if (path.rfind("save:", 0) == 0) {

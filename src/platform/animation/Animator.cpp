@@ -32,7 +32,8 @@ void Animator::Describe(Fields<Animator>& f) {
       .ReadOnly("normalizedTime", &Animator::normalizedTime)
       .ReadOnly("previousState", &Animator::previousState)
       .ReadOnly("blendWeight", &Animator::blendWeight)
-      .ReadOnly("usingFallback", &Animator::usingFallback);
+      .ReadOnly("usingFallback", &Animator::usingFallback)
+      .ReadOnly("setParameters", &Animator::setParameters);
 }
 
 void Animator::OnCreate() {
@@ -123,6 +124,13 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 bool Animator::HasParameter(std::string_view name) const { return active_ && active_->FindParameter(name) >= 0; }
+
+std::vector<std::string> Animator::setParameters() const {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < params_.size(); ++i)
+    if (params_[i].value) out.push_back(active_->parameters[i].name);
+  return out;
+}
 
 const AnimatorStateDef* Animator::StateDef(int index) const {
   if (!active_ || index < 0) return nullptr;

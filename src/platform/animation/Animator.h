@@ -39,6 +39,8 @@ class Animator : public Component {
   void ResetTrigger(std::string_view name);
   bool IsTriggerSet(std::string_view name) const;
   bool HasParameter(std::string_view name) const;
+  // Names of the bools that are true and the triggers that are set, in file order (probes, debugging).
+  std::vector<std::string> setParameters() const;
 
   // --- playback, for the renderer and probes
   const std::string& currentState() const;

@@ -9,7 +9,9 @@
 #include "platform/rendering/RenderService.h"
 #include "platform/audio/AudioService.h"
 #include "platform/backends/null/NullAudioOutput.h"
+#include "platform/clients/ClientsService.h"
 #include "platform/save/SaveService.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/EventSystem.h"
 
@@ -23,7 +25,9 @@ void InstallEngineServices(World& world) {
   world.AddService(std::make_unique<RenderService>(world));
   world.AddService(std::make_unique<AudioService>(world, std::make_unique<NullAudioOutput>()));
   world.AddService(std::make_unique<SaveService>());
+  world.AddService(std::make_unique<ClientsService>());
   world.AddService(std::make_unique<EventSystem>(world));
+  world.AddService(std::make_unique<Physics>(world));
 }
 
 }  // namespace rescue

@@ -48,6 +48,16 @@ Frustum Camera::frustum() const {
   return out;
 }
 
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  const Transform& t = transform();
+  const Vec3 local = t.rotation().Inverse() * (world - t.position());
+  const float tanV = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f);
+  const float tanH = tanV * std::max(aspect, 1e-3f);
+  const float z = std::abs(local.z) > 1e-6f ? local.z : 1e-6f;
+  const float nx = local.x / (z * tanH), ny = local.y / (z * tanV);
+  return {(nx * 0.5f + 0.5f) * 828.0f, (ny * 0.5f + 0.5f) * 1600.0f, local.z};
+}
+
 bool Frustum::Intersects(Vec3 center, const std::array<Vec3, 3>& axes, Vec3 h) const {
   for (const Plane& pl : planes) {
     float reach = std::abs(Dot(pl.normal, axes[0])) * h.x + std::abs(Dot(pl.normal, axes[1])) * h.y +

@@ -36,6 +36,9 @@ class Camera : public Component {
   float aspect = 828.0f / 1600.0f;  // width over height of the logical screen
 
   Frustum frustum() const;
+  // Logical screen pixels (828 x 1600, origin bottom-left) in x and y, metres in front of the camera in z
+  // (negative behind it, where x and y mean nothing).
+  Vec3 WorldToScreenPoint(Vec3 world) const;
   // The enabled camera on the first active object tagged "MainCamera", or null.
   static Camera* main(const World& world);
 };

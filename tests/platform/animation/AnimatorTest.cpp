@@ -142,6 +142,9 @@ TEST(Animator, BoolsSwitchBetweenTheMovementLoops) {
     EXPECT_EQ(w.animator->GetBool("Walk"), s.walk);
     EXPECT_EQ(w.animator->GetBool("Run"), s.run);
   }
+  w.animator->SetBool("Run", true);
+  w.animator->SetTrigger("Rage");
+  EXPECT_EQ(w.animator->setParameters(), (std::vector<std::string>{"Run", "Rage"}));
 }
 
 TEST(Animator, UnknownParameterIsIgnoredWithOneWarningPerName) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -148,4 +149,28 @@ TEST(Visibility, BackendDrawsAfterVisibilityIsKnown) {
   EXPECT_EQ(backend.draws, 2);
   EXPECT_TRUE(backend.sawVisible);
   service->SetBackend(nullptr);
+}
+
+TEST(Visibility, WorldToScreenPointMapsTheViewOntoTheLogicalScreen) {
+  Scene s;
+  s.camera->transform().SetPosition({1, 2, 3});
+  s.camera->transform().SetEulerAngles({0, 90, 0});  // looking along +x
+  const float tanV = std::tan(30 * 3.14159265f / 180), tanH = tanV * s.camera->aspect;
+  struct Case {
+    Vec3 world;
+    Vec3 screen;
+  };
+  const Case cases[] = {
+      {{11, 2, 3}, {414, 800, 10}},                // straight ahead, 10 m away
+      {{11, 2, 3 - 10 * tanH}, {828, 800, 10}},    // right edge: with +x ahead, right is −z
+      {{11, 2 + 10 * tanV, 3}, {414, 1600, 10}},   // top edge
+      {{6, 2 - 5 * tanV, 3 + 5 * tanH}, {0, 0, 5}},  // bottom-left corner
+  };
+  for (const Case& c : cases) {
+    Vec3 p = s.camera->WorldToScreenPoint(c.world);
+    EXPECT_NEAR(p.x, c.screen.x, 0.05f);
+    EXPECT_NEAR(p.y, c.screen.y, 0.05f);
+    EXPECT_NEAR(p.z, c.screen.z, 1e-4f);
+  }
+  EXPECT_LT(s.camera->WorldToScreenPoint({-5, 2, 3}).z, 0);
 }

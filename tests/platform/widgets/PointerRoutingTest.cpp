@@ -245,3 +245,35 @@ TEST_F(Routing, ScriptClicksPressLikeAFingerAndReportWhatStopsThem) {
   Frame(world);
   EXPECT_EQ(starts, 2);  // nothing was queued by the refusals
 }
+
+namespace {
+// Destroys its own object when pressed, as a page closing itself would.
+struct DestroyOnDown : Component {
+  void OnPointerDown(const PointerEvent&) override { world().DestroyNow(object()); }
+};
+}  // namespace
+
+TEST_F(Routing, HandlersMayDestroyWhatTheyWereCalledOn) {
+  SceneObject& canvas = MakeCanvas(world, "Canvas");
+  SceneObject& popup = MakeBox(world, canvas, "Popup", 0, 0, 100, 100);
+  popup.Add<DestroyOnDown>();
+  popup.Add<PointerLog>().log = &log;  // after the destroyer: never called
+  Ref<SceneObject> popupRef(popup);
+  Tap({50, 50}, {50, 50});
+  EXPECT_FALSE(popupRef);
+  EXPECT_TRUE(log.empty());
+
+  // A click handler that destroys its own button (and the page around it).
+  SceneObject& page = MakeBox(world, canvas, "Page", 0, 0, 828, 1600, false);
+  SceneObject& next = MakeBox(world, page, "Next", 100, 100, 100, 100);
+  int clicks = 0;
+  next.Add<Button>().AddListener([&] {
+    ++clicks;
+    world.DestroyNow(page);
+  });
+  Tap({150, 150}, {150, 150});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(world.FindObject("Next"), nullptr);
+  Tap({150, 150}, {150, 150});
+  EXPECT_EQ(clicks, 1);
+}

@@ -1,0 +1,235 @@
+#include "characters/PlayerController.h"
+
+#include <cmath>
+#include <string>
+
+#include "game_flow/GameManager.h"
+#include "level/WaveController.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Quat.h"
+#include "platform/cameras/VirtualCamera.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/TextLabel.h"
+
+namespace rescue {
+
+void PlayerController::OnCreate() {
+  // rb, navAgent, anim and healthScript are taken from this object as their kinds land.
+  randomPositionForAllies.clear();
+  if (vistarigCamera) {
+    SceneObject& cam = vistarigCamera->object();
+    noise = Ref<CameraNoise>(cam.Get<CameraNoise>());
+    aim = Ref<AimComposer>(cam.Get<AimComposer>());
+    body = Ref<FollowTransposer>(cam.Get<FollowTransposer>());
+    if (aim) {
+      aimHorizontalDamping = aim->horizontalDamping;
+      aimSoftZoneWidth = aim->softZoneWidth;
+    }
+    if (body) bodyFollowOfset = body->followOffset;
+  }
+  if (noise) noise->amplitudeGain = 0;
+  if (emoteImg) emoteText = Ref<TextLabel>(emoteImg->object().GetInChildren<TextLabel>(true));
+  // The slot holder starts at the origin with no parent; the grid is built into it at the first frame.
+  followPosParent = Ref<SceneObject>(&world().Create("FollowPositionParent"));
+}
+
+void PlayerController::OnFirstFrame() {
+  currentAlliesFollowOffsetX = 2.0f;
+  enemyLayer = Layers::NameToLayer("Enemy");
+  current = vistarigCamera;
+  speed = normalSpeed;
+  damageTimer = damageRate;
+  if (emoteImg) emoteImg->object().SetActive(false);
+  SetRandomPosition();
+  if (sunShine) sunShine->SetActive(false);
+}
+
+void PlayerController::OnFrame() {
+  if (!isAlive) return;
+  if (canRun) Move();
+  if (isWaitingForEnd) {
+    // Cheer-up animation every frame while waiting for the end page.
+  }
+  GameManager* gm = GameManager::instance.get();
+  if (playerCanvas && gm && gm->mainCameraObj)
+    playerCanvas->transform().LookAt(gm->mainCameraObj->transform().position());
+}
+
+Vec2 PlayerController::CalcPosition(int index) const {
+  int row = index / columns;
+  int col = index % columns;
+  return Vec2{-(row * spaceBetweenAllies), col * spaceBetweenAllies};
+}
+
+void PlayerController::SetRandomPosition() {
+  SceneObject& holder = *followPosParent;
+  holder.transform().SetParent(nullptr);
+  int total = 0;
+  if (GameManager* gm = GameManager::instance.get())
+    for (auto& wave : gm->waves)
+      if (wave) total += static_cast<int>(wave->thisWavePrisoners.size());
+  for (int i = 0; i < total; ++i) {
+    SceneObject& marker = world().Create("pos " + std::to_string(i), &holder.transform());
+    marker.transform().SetLocalRotation(Quat{});
+    Vec2 cell = CalcPosition(posNumber);
+    ++posNumber;
+    Vec3 h = holder.transform().position();
+    marker.transform().SetPosition(
+        Vec3{cell.x + h.x + alliesFollowOffset.x, h.y, cell.y + h.z + alliesFollowOffset.z});
+    auto slot = std::make_unique<RandomPositions>();
+    slot->RandomObj = Ref<SceneObject>(&marker);
+    slot->IsFree = true;
+    randomPositionForAllies.push_back(std::move(slot));
+  }
+  for (auto& slot : randomPositionForAllies) slot->IsFree = true;
+  holder.SetName("FollowPositionParent");
+  holder.transform().SetParent(&transform(), true);
+  holder.transform().SetLocalPosition(Vec3{0, 0, 0});
+  holder.transform().SetLocalRotation(Quat::Euler(0, -90, 0));
+}
+
+void PlayerController::GetRandomPositions() {
+  // Every band member takes a slot through ChooseRandomPosToFollow once the followers land.
+}
+
+void PlayerController::Move() {
+  GameManager& gm = *GameManager::instance;
+  WaveController& wave = *gm.currentWave;
+  const auto& points = wave.dungeonEntryPoint;
+  int k = currentWayPointIndex;
+  int w = gm.currentWaveIndex;
+  int n = static_cast<int>(gm.waves.size());
+  if (k <= static_cast<int>(points.size()) - 1) {
+    Vec3 target = points[k]->transform().position();
+    transform().SetPosition(MoveTowards(transform().position(), target, speed * clock().deltaTime()));
+    transform().LookAt(target);
+    CheckDistanceToPoint(target);
+    return;
+  }
+  if (w + 1 == n) {
+    gm.currentWaveIndex = n;
+    gm.CheckLevelEnded();
+  } else if (w + 2 != n) {
+    gm.DebugLog(object().name(), "Arrived to dungeon Entry point", false);
+    // The dungeon fight (GameManager::EngageInDungeon) takes over here once it is built.
+  } else if (!gm.isBossplayed) {
+    // The boss intro (GameManager::BossIntro) is started here once it is built.
+  }
+}
+
+void PlayerController::CheckDistanceToPoint(Vec3 pos) {
+  Vec3 p = transform().position();
+  if (std::fabs(std::fabs(p.x) - std::fabs(pos.x)) < 1 && std::fabs(std::fabs(p.z) - std::fabs(pos.z)) < 1)
+    ++currentWayPointIndex;
+}
+
+void PlayerController::ChangeSpeed(float currentSpeed, float secondSpeed) {
+  if (speed == secondSpeed || !canRun) return;
+  speed = Lerp(currentSpeed, secondSpeed, ChangeSpeedLerpTime);
+  // The navigation speed of the hero and of every ally follows once navigation agents land.
+}
+
+void PlayerController::PlayRunParticles(bool isRunning) {
+  ParticleEffect* on = isRunning ? runParticle.get() : walkParticle.get();
+  ParticleEffect* off = isRunning ? walkParticle.get() : runParticle.get();
+  if (on) on->Play();
+  if (off) off->Stop();
+}
+
+// The dust objects stay hidden for the rest of the level: nothing shows them again.
+void PlayerController::StopRunParticles() {
+  if (runParticle) runParticle->object().SetActive(false);
+  if (walkParticle) walkParticle->object().SetActive(false);
+  if (runParticle) runParticle->Stop();
+  if (walkParticle) walkParticle->Stop();
+}
+
+void PlayerController::PlayParticle(Ref<ParticleEffect> particleName) {
+  if (particleName) particleName->Play();
+}
+
+void PlayerController::ChangeCamera(Ref<VirtualCamera> active) {
+  if (!active || active == current) return;
+  if (current) current->SetPriority(0);
+  active->SetPriority(10);
+  current = active;
+}
+
+void PlayerController::Die() {
+  if (rootMesh) rootMesh->SetActive(false);
+  if (playerCanvas) playerCanvas->object().SetActive(false);
+  // The navigation agent is disabled here once navigation lands.
+  isAlive = false;
+  if (deathParticle) deathParticle->Play();
+  // The death sound plays here once the sound-effect player exists.
+  StopRunParticles();
+  if (GameManager* gm = GameManager::instance.get()) gm->StartEndLevelCor(1.5f, true);
+}
+
+void PlayerController::SetHealthbar(float val, Color color) {
+  if (healthbarSlider) healthbarSlider->SetValue(val);
+  if (healthbarColorImg) healthbarColorImg->SetColor(color);
+}
+
+void PlayerController::Describe(Fields<PlayerController>& f) {
+  f.Field("isAlive", &PlayerController::isAlive)
+      .Field("alliesFollowOffset", &PlayerController::alliesFollowOffset)
+      .Field("walkParticle", &PlayerController::walkParticle)
+      .Field("runParticle", &PlayerController::runParticle)
+      .Field("deathParticle", &PlayerController::deathParticle)
+      .Field("chargeParticle", &PlayerController::chargeParticle)
+      .Field("AttackParticle", &PlayerController::AttackParticle)
+      .Field("rootMesh", &PlayerController::rootMesh)
+      .Field("normalSpeed", &PlayerController::normalSpeed)
+      .Field("runSpeed", &PlayerController::runSpeed)
+      .Field("ChangeSpeedLerpTime", &PlayerController::ChangeSpeedLerpTime)
+      .Field("speedFactor", &PlayerController::speedFactor)
+      .Field("speed", &PlayerController::speed)
+      .Field("canRun", &PlayerController::canRun)
+      .Field("currentWayPointIndex", &PlayerController::currentWayPointIndex)
+      .Field("canMoveToEngagePoint", &PlayerController::canMoveToEngagePoint)
+      .Field("canPickForAttack", &PlayerController::canPickForAttack)
+      .Field("canExit", &PlayerController::canExit)
+      .Field("randomPositionForAllies", &PlayerController::randomPositionForAllies)
+      .Field("damageRate", &PlayerController::damageRate)
+      .Field("attackRange", &PlayerController::attackRange)
+      .Field("damageAmount", &PlayerController::damageAmount)
+      .Field("canAttack", &PlayerController::canAttack)
+      .Field("vistarigCamera", &PlayerController::vistarigCamera)
+      .Field("noise", &PlayerController::noise)
+      .Field("aim", &PlayerController::aim)
+      .Field("body", &PlayerController::body)
+      .Field("aimHorizontalDamping", &PlayerController::aimHorizontalDamping)
+      .Field("aimSoftZoneWidth", &PlayerController::aimSoftZoneWidth)
+      .Field("bodyFollowOfset", &PlayerController::bodyFollowOfset)
+      .Field("OverlapRadius", &PlayerController::OverlapRadius)
+      .Field("SuperPowerDamageAmount", &PlayerController::SuperPowerDamageAmount)
+      .Field("playerCanvas", &PlayerController::playerCanvas)
+      .Field("healthbarSlider", &PlayerController::healthbarSlider)
+      .Field("healthbarColorImg", &PlayerController::healthbarColorImg)
+      .Field("emoteImg", &PlayerController::emoteImg)
+      .Field("emoteText", &PlayerController::emoteText)
+      .Field("emotesData", &PlayerController::emotesData)
+      .Field("isLevelEnded", &PlayerController::isLevelEnded)
+      .Field("isWaitingForEnd", &PlayerController::isWaitingForEnd)
+      .Field("columns", &PlayerController::columns)
+      .Field("spaceBetweenAllies", &PlayerController::spaceBetweenAllies)
+      .Field("rewPos", &PlayerController::rewPos)
+      .Field("rewIndexForPlayer", &PlayerController::rewIndexForPlayer)
+      .Field("canDoRewardPoint", &PlayerController::canDoRewardPoint)
+      .Field("sunShine", &PlayerController::sunShine)
+      .Field("followPosParent", &PlayerController::followPosParent)
+      .Field("canChangeCamVariable", &PlayerController::canChangeCamVariable);
+  f.Operation("StopRunParticles", &PlayerController::StopRunParticles)
+      .Operation("SetRandomPosition", &PlayerController::SetRandomPosition)
+      .Operation("GetRandomPositions", &PlayerController::GetRandomPositions)
+      .Operation("Die", &PlayerController::Die);
+}
+
+}  // namespace rescue

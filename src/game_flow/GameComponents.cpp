@@ -1,0 +1,23 @@
+#include "game_flow/GameComponents.h"
+
+#include "characters/PlayerController.h"
+#include "game_flow/GameManager.h"
+#include "game_flow/TouchControl.h"
+#include "level/Corridor.h"
+#include "level/WaveController.h"
+#include "platform/scenes/ComponentRegistry.h"
+#include "progression/SaveOrLoadManager.h"
+
+namespace rescue {
+
+// One line per type, grouped by folder and sorted within it.
+void RegisterGameComponents(ComponentRegistry& registry) {
+  registry.Register<PlayerController>("PlayerController");
+  registry.Register<GameManager>("GameManager");
+  registry.Register<TouchControl>("TouchControl");
+  registry.Register<Corridor>("Corridor");
+  registry.Register<WaveController>("WaveController");
+  registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
+}
+
+}  // namespace rescue

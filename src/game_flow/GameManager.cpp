@@ -1,0 +1,131 @@
+#include "game_flow/GameManager.h"
+
+#include <string>
+
+#include "characters/PlayerController.h"
+#include "level/WaveController.h"
+#include "platform/cameras/VirtualCamera.h"
+#include "platform/core/Log.h"
+#include "platform/rendering/MeshRenderer.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+#include "progression/SaveOrLoadManager.h"
+
+namespace rescue {
+
+Ref<GameManager> GameManager::instance;
+
+void GameManager::OnCreate() {
+  if (auto* save = SaveOrLoadManager::instance.get()) {
+    if (save->PlayerLevel() < 0) save->SetPlayerLevel(0);
+    if (save->CurrentLevelXP() < level2Xp) save->SetCurrentLevelXP(0);
+  } else {
+    Log::Error("GameManager: no save store in the scene; the saved level and experience mark stay unchecked");
+  }
+  // The first live manager keeps the post; a second one in the same scene is left alone.
+  if (!instance) instance = Ref<GameManager>(this);
+}
+
+void GameManager::OnFirstFrame() {
+  if (player) player->canRun = false;
+  if (!mainCameraObj)
+    if (SceneObject* cam = world().FindWithTag("MainCamera")) mainCameraObj = Ref<SceneObject>(cam);
+  // The reward track is laid out from the last wave by InstantiateRewardPoint, which comes with the
+  // reward-track layout.
+}
+
+void GameManager::OnFrame() {
+  if (attackSpeedBoostTimer > 0) attackSpeedBoostTimer -= clock().deltaTime();
+  // The space key's super power is started here once the hero's super-power routine exists.
+}
+
+void GameManager::StartLevel() {
+  thisLevelPotionAchivedCount = 0;
+  StartWave();
+  canEnd = true;
+}
+
+void GameManager::StartWave() {
+  // The HUD's super-power button group is hidden here once the HUD page exists.
+  currentWave = waves[currentWaveIndex];
+  currentWave->WaveActivate(true);
+  PlayerController& hero = *player;
+  hero.canRun = true;
+  hero.PlayRunParticles(false);
+  hero.ChangeSpeed(hero.runSpeed, hero.normalSpeed);
+}
+
+void GameManager::CheckLevelEnded() {
+  if (currentWaveIndex < static_cast<int>(waves.size())) {
+    StartWave();
+    return;
+  }
+  if (!canEnd) return;
+  isLevelEnded = true;
+  Ref<VirtualCamera> camera = currentWave ? currentWave->thisWaveCamera : Ref<VirtualCamera>();
+  if (camera && player) camera->follow = Ref<SceneObject>(&player->object());
+  if (player) player->ChangeCamera(camera);
+  canEnd = false;
+}
+
+void GameManager::StartEndLevelCor(float delay, bool loose) { StartRoutine(EndLevelCor(delay, loose)); }
+
+Routine GameManager::EndLevelCor(float delay, bool loose) {
+  co_await Wait(1);
+  if (!loose && player) player->ChangeCamera(rewardPointCamera);
+  co_await Wait(delay);
+  if (player) {
+    player->isWaitingForEnd = false;
+    player->canDoRewardPoint = true;
+    player->rewPos = Vec3{0, 0, 0};
+  }
+  // The win or lose page is opened here once the page manager exists.
+}
+
+void GameManager::DebugLog(std::string_view header, std::string_view details, bool isError) {
+  if (!debugger) return;
+  if (isError) Log::Error(std::string(header) + "<color=red> ==> </color>" + std::string(details));
+  else Log::Debug(std::string(header) + "<color=green> ==> </color>" + std::string(details));
+}
+
+void GameManager::FreezePosition(bool, Ref<RigidBody>) {
+  // Constraint sets are applied once the rigid body lands with the physics kind.
+}
+
+void GameManager::FreezePositionZ(Ref<RigidBody>, bool) {}
+
+void GameManager::Describe(Fields<GameManager>& f) {
+  f.Field("attackSpeedBoostTimer", &GameManager::attackSpeedBoostTimer)
+      .Field("debugger", &GameManager::debugger)
+      .Field("player", &GameManager::player)
+      .Field("mainCameraObj", &GameManager::mainCameraObj)
+      .Field("superPowerProgress", &GameManager::superPowerProgress)
+      .Field("waves", &GameManager::waves)
+      .Field("thisLevelPotionCount", &GameManager::thisLevelPotionCount)
+      .Field("thisLevelPotionAchivedCount", &GameManager::thisLevelPotionAchivedCount)
+      .Field("currentWaveIndex", &GameManager::currentWaveIndex)
+      .Field("currentWave", &GameManager::currentWave)
+      .Field("GameIsOnStream", &GameManager::GameIsOnStream)
+      .Field("rewardPoints", &GameManager::rewardPoints)
+      .Field("rewardPointParticles", &GameManager::rewardPointParticles)
+      .Field("rewardPointOldQuad", &GameManager::rewardPointOldQuad)
+      .Field("rewardPointRenderer", &GameManager::rewardPointRenderer)
+      .Field("rewardPointCamera", &GameManager::rewardPointCamera)
+      .Field("isLevelEnded", &GameManager::isLevelEnded)
+      .Field("canEnd", &GameManager::canEnd)
+      .Field("canShowAttackText", &GameManager::canShowAttackText)
+      .Field("bossCamera", &GameManager::bossCamera)
+      .Field("isBossplayed", &GameManager::isBossplayed)
+      .Field("thisLevelAlliesCount", &GameManager::thisLevelAlliesCount)
+      .Field("healthbarColors", &GameManager::healthbarColors)
+      .Field("level2Xp", &GameManager::level2Xp)
+      .Field("levelUpFactor", &GameManager::levelUpFactor);
+  f.Operation("StartLevel", &GameManager::StartLevel)
+      .Operation("StartWave", &GameManager::StartWave)
+      .Operation("CheckLevelEnded", &GameManager::CheckLevelEnded)
+      .Operation("MouseHolded", &GameManager::MouseHolded)
+      .Operation("MouseReleased", &GameManager::MouseReleased)
+      .Operation("RiseAttackSpeedOnTap", &GameManager::RiseAttackSpeedOnTap);
+}
+
+}  // namespace rescue

@@ -1,0 +1,85 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "characters/HealthbarColorsConfig.h"
+#include "platform/core/Vec3.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scenes/Fields.h"
+
+namespace rescue {
+
+class SceneObject;
+class PlayerController;
+class WaveController;
+class AlliesController;
+class Enemy_Base;
+class MeshRenderer;
+class VirtualCamera;
+class RigidBody;
+
+// The level's one manager: waves, band, enemies being fought, the super-power gauge, the tap boost,
+// the reward track and the end-of-level flags. Everything else reaches it through `instance` and
+// reads or writes these fields directly.
+class GameManager : public Component {
+ public:
+  static Ref<GameManager> instance;
+
+  float attackSpeedBoostTimer = 1;  // seconds of tap boost left
+  bool debugger = false;
+  Ref<PlayerController> player;
+  Ref<SceneObject> mainCameraObj;
+  int superPowerProgress = 0;
+  std::vector<Ref<WaveController>> waves;
+  int thisLevelPotionCount = 0;
+  int thisLevelPotionAchivedCount = 0;
+  int currentWaveIndex = 0;
+  Ref<WaveController> currentWave;
+  std::vector<Ref<AlliesController>> allies;
+  std::vector<Ref<Enemy_Base>> enemyList;
+  bool GameIsOnStream = false;
+  std::vector<Ref<SceneObject>> rewardPoints;
+  std::vector<Ref<SceneObject>> rewardPointParticles;
+  std::vector<Ref<SceneObject>> rewardPointOldQuad;
+  std::vector<Ref<MeshRenderer>> rewardPointRenderer;  // kept for the scene; nothing reads it
+  Ref<VirtualCamera> rewardPointCamera;
+  bool isLevelEnded = false;
+  bool canEnd = false;
+  bool canShowAttackText = false;  // kept for the scene; nothing reads it
+  Ref<VirtualCamera> bossCamera;
+  bool isBossplayed = false;
+  int thisLevelAlliesCount = 0;
+  std::vector<HealthbarColorsConfig> healthbarColors;  // kept for the scene; nothing reads it
+  int level2Xp = 15;
+  float levelUpFactor = 1.33f;
+
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+
+  // --- level lifecycle
+  void StartLevel();
+  void StartWave();
+  void CheckLevelEnded();
+  void StartEndLevelCor(float delay, bool loose);
+  Routine EndLevelCor(float delay, bool loose);
+  void DebugLog(std::string_view header, std::string_view details, bool isError);
+  // true: full lock; false: rotation lock.
+  void FreezePosition(bool active, Ref<RigidBody> rb);
+  // true: lane lock (only X free); false: rotation lock.
+  void FreezePositionZ(Ref<RigidBody> rb, bool freezeZ);
+
+  // --- hold-to-run and tap input
+  void MouseHolded();
+  void MouseReleased();
+  void RiseAttackSpeedOnTap();
+
+  static void Describe(Fields<GameManager>& f);
+
+ private:
+  Vec3 mouseOffset{-414, -800, 0};  // places the floating attack text over the pointer
+};
+
+}  // namespace rescue

@@ -1,0 +1,69 @@
+#include "platform/clients/EventLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "platform/core/Log.h"
+
+namespace rescue {
+std::string EventLog::UtcNow() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+Status EventLog::UseDirectory(const std::filesystem::path& dir) {
+  file_ = dir / fileName_;
+  std::vector<std::string> waiting;
+  waiting.swap(pending_);
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    if (auto s = Write(waiting[i]); !s) {
+      pending_.insert(pending_.end(), waiting.begin() + static_cast<long>(i), waiting.end());
+      return s;
+    }
+  }
+  return {};
+}
+
+Status EventLog::Append(Json fields) {
+  Json line = Json::object();
+  line["time"] = UtcNow();
+  line.update(fields);  // a time given by the caller wins
+  std::string text = line.dump();
+  if (file_.empty()) {
+    pending_.push_back(std::move(text));
+    return {};
+  }
+  if (!pending_.empty()) {  // an earlier write failed: keep the order
+    if (auto s = UseDirectory(file_.parent_path()); !s) {
+      pending_.push_back(std::move(text));
+      return s;
+    }
+  }
+  return Write(text);
+}
+
+Status EventLog::Write(const std::string& line) {
+  // One write of the whole line to a file opened for appending keeps lines whole.
+  int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  std::string text = line + "\n";
+  bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (ok) return {};
+  std::string message = "cannot write " + file_.string() + ": " + std::strerror(err);
+  if (!warned_) Log::Error(message);
+  warned_ = true;
+  pending_.push_back(line);  // kept for a later attempt
+  return Error{message};
+}
+
+}  // namespace rescue
