@@ -8,7 +8,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavSceneGeometry.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
+#include "platform/scenes/SceneManager.h"
 
 namespace rescue {
 
@@ -34,6 +37,25 @@ Navigation::Navigation(World& world) : world_(world) {}
 Navigation::~Navigation() { dtFreeCrowd(crowd_); }
 
 // ---------------------------------------------------------------- mesh
+
+void Navigation::SceneLoaded() {
+  if (auto s = Rebake(); !s) Log::Error("scene '" + world_.scenes().activeSceneName() + "': " + s.error());
+}
+
+Status Navigation::Rebake() {
+  std::vector<std::string> problems;
+  const Json& all = world_.scenes().settings();
+  NavBakeSettings settings =
+      NavBakeSettings::FromJson(all.is_object() && all.contains("navigation") ? all["navigation"] : Json(), problems);
+  for (const std::string& p : problems)
+    Log::Error("scene '" + world_.scenes().activeSceneName() + "', navigation settings: " + p + " (default kept)");
+  NavGeometry geometry = GatherNavGeometry(world_);
+  if (geometry.ground.empty()) {
+    ClearMesh();
+    return {};
+  }
+  return Bake(geometry, settings);
+}
 
 Status Navigation::Bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
   auto baked = NavMesh::Bake(geometry, settings);
@@ -141,7 +163,6 @@ bool Navigation::Join(NavAgent& agent) {
   agent.arrived_ = false;
   agent.transform().SetPosition(at);
   agent.lastPosition_ = agent.transform().position();
-  SetPoseOwner(agent, true);
   if (agent.hasDestination_ && !agent.isStopped) RequestTarget(agent);
   return true;
 }
@@ -151,7 +172,6 @@ void Navigation::Leave(NavAgent& agent, bool forget) {
     if (crowd_) crowd_->removeAgent(agent.crowdIndex_);
     if (static_cast<size_t>(agent.crowdIndex_) < slots_.size()) slots_[static_cast<size_t>(agent.crowdIndex_)] = nullptr;
     agent.crowdIndex_ = -1;
-    SetPoseOwner(agent, false);
   }
   agent.targetRequested_ = false;
   agent.arrived_ = false;
@@ -161,8 +181,19 @@ void Navigation::Leave(NavAgent& agent, bool forget) {
 // ---------------------------------------------------------------- agent side
 
 void Navigation::Track(NavAgent& agent) {
+  // Physics is installed after navigation; it learns on the first agent who owns which positions.
+  if (!poseQuerySet_) {
+    if (Physics* physics = world_.Service<Physics>()) {
+      physics->SetPoseOwnerQuery([](SceneObject& o) {
+        NavAgent* a = o.Get<NavAgent>();
+        return a && a->isActiveAndEnabled();
+      });
+      poseQuerySet_ = true;
+    }
+  }
   if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) agents_.push_back(&agent);
-  Refresh(agent);
+  // Made disabled or hidden, it keeps the destination its scene gave it for when it joins.
+  if (Participates(agent)) Join(agent);
 }
 
 void Navigation::Refresh(NavAgent& agent) {
@@ -246,10 +277,6 @@ bool Navigation::PathPending(const NavAgent& agent) const {
 void Navigation::ZeroVelocity(NavAgent& agent) {
   dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
   for (float* v : {ag->vel, ag->nvel, ag->dvel}) v[0] = v[1] = v[2] = 0;
-}
-
-void Navigation::SetPoseOwner(NavAgent& /*agent*/, bool /*owns*/) {
-  // Physics learns here that the agent, not the rigid body, places the object.
 }
 
 // ---------------------------------------------------------------- frame

@@ -28,8 +28,12 @@ class Navigation : public WorldService {
 
   ServiceStage stage() const override { return ServiceStage::Navigation; }
   void BeforeFrame(float dt) override;
+  void SceneLoaded() override;
   void ComponentDestroyed(Component& component) override;
 
+  // Bakes from the colliders of objects tagged "Ground", the other static colliders cutting it, with
+  // the loaded scene's "navigation" settings. Without ground the mesh is cleared.
+  Status Rebake();
   // Bakes from geometry given in code. On failure the old mesh stays.
   Status Bake(const NavGeometry& geometry, const NavBakeSettings& settings = {});
   // No mesh: every agent leaves the crowd and stands.
@@ -63,7 +67,6 @@ class Navigation : public WorldService {
   void FillParams(const NavAgent& agent, float maxSpeed, bool avoid, dtCrowdAgentParams& params) const;
   void BeforeStep(NavAgent& agent, float dt);
   void AfterStep(NavAgent& agent, float dt);
-  void SetPoseOwner(NavAgent& agent, bool owns);
   void ZeroVelocity(NavAgent& agent);
 
   World& world_;
@@ -73,6 +76,7 @@ class Navigation : public WorldService {
   float maxRadius_ = 0;
   std::vector<NavAgent*> agents_;   // every live agent, creation order
   std::vector<NavAgent*> slots_;    // crowd slot -> agent
+  bool poseQuerySet_ = false;
 };
 
 }  // namespace rescue
