@@ -56,13 +56,16 @@ struct BodyPart {
   ColliderShape solid;  // centre and rotation relative to the body
 };
 
-bool SameParts(const std::vector<BodyPart>& a, const std::vector<BodyPart>& b) {
+// Same solids in the same order; their placement may differ.
+bool SameSolids(const std::vector<BodyPart>& a, const std::vector<BodyPart>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (!SameSolid(a[i].solid, b[i].solid) || !Near(a[i].solid.centre, b[i].solid.centre) ||
-        !Near(a[i].solid.rotation, b[i].solid.rotation))
-      return false;
+    if (!SameSolid(a[i].solid, b[i].solid)) return false;
   return true;
+}
+
+bool SamePlace(const BodyPart& a, const BodyPart& b) {
+  return Near(a.solid.centre, b.solid.centre) && Near(a.solid.rotation, b.solid.rotation);
 }
 
 Vec3 FreeAxes(const RigidBody& rb, bool rotation) {
@@ -256,7 +259,15 @@ void Physics::SyncIn() {
     }
     bool kinematic = rb->isKinematic || (poseOwner_ && poseOwner_(rb->object()));
     float mass = std::max(rb->mass, 1e-4f);
-    if (!slot.rigid || kinematic != slot.builtKinematic || mass != slot.builtMass || !SameParts(parts, slot.built)) {
+    if (slot.rigid && SameSolids(parts, slot.built)) {
+      // A collider on a child moved against the body: move its part, keep the body.
+      for (size_t i = 0; i < parts.size(); ++i)
+        if (!SamePlace(parts[i], slot.built[i])) {
+          slot.compound->updateChildTransform(static_cast<int>(i), Pose(parts[i].solid.centre, parts[i].solid.rotation));
+          slot.built[i] = parts[i];
+        }
+    }
+    if (!slot.rigid || kinematic != slot.builtKinematic || mass != slot.builtMass || !SameSolids(parts, slot.built)) {
       im.Remove(slot);
       slot.rigid.reset();
       slot.compound = std::make_unique<btCompoundShape>();

@@ -20,6 +20,7 @@
 #include "platform/particles/ParticleEffect.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/RigAppearance.h"
 
 namespace rescue {
 
@@ -29,6 +30,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<LegacyAnimation>("LegacyAnimation");
   registry.Register<ParticleEffect>("ParticleEffect");
   registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<RigAppearance>("RigAppearance");
   registry.Register<Camera>("Camera");
   registry.Register<VirtualCamera>("VirtualCamera");
   registry.Register<CameraNoise>("CameraNoise");

@@ -125,7 +125,7 @@ TEST_F(PhysicsWorld, KinematicBodiesFollowTheirTransformsAndPushOthers) {
   With<BoxCollider>(blade);
   SceneObject& crate = Make("crate", {0.5f, 0, 0});
   With<BoxCollider>(crate);
-  Body(crate, C::LaneLock);
+  RigidBody& crateBody = Body(crate, C::LaneLock);
   for (int i = 0; i < 60; ++i) {
     pusher.transform().SetPosition({-2.0f + 0.05f * static_cast<float>(i), 0, 0});
     world.Tick(0.02f);
@@ -134,6 +134,14 @@ TEST_F(PhysicsWorld, KinematicBodiesFollowTheirTransformsAndPushOthers) {
   }
   // The blade's front face ended at x = 1.45; the crate (half size 0.5) sits beyond it.
   EXPECT_GE(crate.transform().position().x, 1.45f + 0.5f - 0.05f);
+  // The blade slides out on its own: the body's part moves with it.
+  crateBody.velocity = {};
+  crate.transform().SetPosition({1.95f, 0, 0});
+  for (int i = 1; i <= 20; ++i) {
+    blade.transform().SetLocalPosition({0.5f + 0.05f * static_cast<float>(i), 0, 0});
+    world.Tick(0.02f);
+  }
+  EXPECT_GE(crate.transform().position().x, 2.45f + 0.5f - 0.05f);
 }
 
 TEST_F(PhysicsWorld, ABodyWhosePoseIsOwnedElsewhereIsNeverWrittenBackButStillPushes) {
