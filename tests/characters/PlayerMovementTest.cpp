@@ -6,6 +6,7 @@
 #include "game_flow/GameManager.h"
 #include "level/WaveController.h"
 #include "platform/core/Log.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/scene/SceneObject.h"
 #include "support/GameTestSupport.h"
 
@@ -166,8 +167,11 @@ TEST(HeroWalk, ChangeSpeedLerpsFromTheCallersValueAndSkipsItsNoOpCases) {
 
   h.canRun = true;
   h.ChangeSpeedLerpTime = 0.5f;
+  NavAgent& agent = h.object().Add<NavAgent>();
+  h.navAgent = Ref<NavAgent>(&agent);
   h.ChangeSpeed(4, 8);
   EXPECT_FLOAT_EQ(h.speed, 6);
+  EXPECT_FLOAT_EQ(agent.speed, 6) << "the agent walks at the new speed too";
   h.ChangeSpeed(4, 8);
   EXPECT_FLOAT_EQ(h.speed, 6) << "starts from the caller's value, so a repeat gives the same speed";
 
