@@ -50,7 +50,7 @@ class Physics : public WorldService {
 
  private:
   struct Impl;
-  void SyncIn();
+  void SyncIn(float step);
   void WriteBack();
   void FindTriggerContacts();
 
