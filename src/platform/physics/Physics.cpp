@@ -183,8 +183,7 @@ void Physics::ComponentDestroyed(Component& component) {
       std::erase_if(impl_->colliderSlots, [s](const auto& p) { return p.get() == s; });
       c->physicsSlot_ = nullptr;
     }
-    uint64_t i = c->creationIndex();
-    std::erase_if(impl_->touching, [i](const auto& p) { return p.first == i || p.second == i; });
+    EndContacts(*c);
   } else if (auto* rb = dynamic_cast<RigidBody*>(&component)) {
     std::erase(bodies_, rb);
     if (PhysicsBodySlot* s = rb->physicsSlot_) {
@@ -193,6 +192,11 @@ void Physics::ComponentDestroyed(Component& component) {
       rb->physicsSlot_ = nullptr;
     }
   }
+}
+
+void Physics::EndContacts(Collider& collider) {
+  uint64_t i = collider.creationIndex();
+  std::erase_if(impl_->touching, [i](const auto& p) { return p.first == i || p.second == i; });
 }
 
 // ---------------------------------------------------------------- stepping

@@ -47,6 +47,8 @@ class Physics : public WorldService {
   // Called by the components when they are created.
   void Register(Collider& collider);
   void Register(RigidBody& body);
+  // Forgets the pairs a collider is touching (it was switched off or hidden).
+  void EndContacts(Collider& collider);
 
  private:
   struct Impl;
