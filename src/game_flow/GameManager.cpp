@@ -49,6 +49,16 @@ void GameManager::StartLevel() {
 
 void GameManager::StartWave() {
   // The HUD's super-power button group is hidden here once the HUD page exists.
+  // A level without its waves or its hero is a broken scene: say so instead of crashing.
+  if (currentWaveIndex < 0 || currentWaveIndex >= static_cast<int>(waves.size()) || !waves[currentWaveIndex]) {
+    Log::Error("GameManager: no wave " + std::to_string(currentWaveIndex) + " to start (the level has " +
+               std::to_string(waves.size()) + ")");
+    return;
+  }
+  if (!player) {
+    Log::Error("GameManager: no hero (player) to start the wave with");
+    return;
+  }
   currentWave = waves[currentWaveIndex];
   currentWave->WaveActivate(true);
   PlayerController& hero = *player;
@@ -129,7 +139,8 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Field("thisLevelAlliesCount", &GameManager::thisLevelAlliesCount)
       .Field("healthbarColors", &GameManager::healthbarColors)
       .Field("level2Xp", &GameManager::level2Xp)
-      .Field("levelUpFactor", &GameManager::levelUpFactor);
+      .Field("levelUpFactor", &GameManager::levelUpFactor)
+      .Field("mouseOffset", &GameManager::mouseOffset);
   f.Operation("StartLevel", &GameManager::StartLevel)
       .Operation("StartWave", &GameManager::StartWave)
       .Operation("CheckLevelEnded", &GameManager::CheckLevelEnded)

@@ -210,3 +210,18 @@ TEST(LevelLifecycle, ConstraintSetsAndTheLaneLockOfACorridor) {
   l.gm->StartLevel();
   EXPECT_EQ(heroRb->constraints, RigidBodyConstraints::LaneLock);
 }
+
+TEST(LevelLifecycle, ALevelWithoutWavesReportsInsteadOfStarting) {
+  auto gw = test::MakeGameWorld();
+  ASSERT_TRUE(gw->LoadSceneText(R"({ "format": 1, "name": "Empty", "objects": [
+      { "id": "save", "name": "Save", "components": [ { "type": "SaveOrLoadManager" } ] },
+      { "id": "hero", "name": "Hero", "components": [ { "type": "PlayerController", "normalSpeed": 4 } ] },
+      { "id": "gm", "name": "GameManager", "components": [ { "type": "GameManager", "player": { "ref": "hero" } } ] } ] })")
+                  .ok());
+  gw->Run(0.1f);
+  LogCapture log;
+  gw->Call("GameManager.StartLevel");
+  gw->Run(0.1f);
+  EXPECT_TRUE(log.Contains("no wave 0 to start"));
+  EXPECT_FALSE((*gw)->FindFirst<PlayerController>()->canRun);
+}

@@ -10,21 +10,16 @@
 #include "platform/scene/World.h"
 #include "platform/scenes/SceneManager.h"
 
-#if __has_include("platform/rendering/MeshRenderer.h")
-#define RESCUE_HAVE_RENDERING 1
 #include "platform/animation/Animator.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
-#endif
-#if __has_include("platform/widgets/EventSystem.h")
-#define RESCUE_HAVE_WIDGETS 1
+#include "platform/rendering/RigAppearance.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/EventSystem.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/TextLabel.h"
-#endif
 
 namespace rescue::gl {
 namespace {
@@ -39,7 +34,7 @@ std::optional<Color> ReadColor(const Json& j) {
 }
 
 // A capsule of diameter d and height h along the model's y: a cylinder between two spheres.
-[[maybe_unused]] void AddCapsule(std::vector<MeshInstance>& out, const Mat4& base, float d, float h, Color c) {
+void AddCapsule(std::vector<MeshInstance>& out, const Mat4& base, float d, float h, Color c) {
   float body = std::max(h - d, 0.0f);
   if (body > 1e-4f) out.push_back({Shape::Cylinder, base * Mat4::Scaling({d, body, d}), c});
   out.push_back({Shape::Sphere, base * Mat4::Translation({0, body / 2, 0}) * Mat4::Scaling({d, d, d}), c});
@@ -68,14 +63,10 @@ RigPose FrameBuilder::PoseFor(const RigClipLibrary& clips, const std::string& cl
 const AtlasRegion* FrameBuilder::SpriteRegion(World& world, const std::string& sprite) {
   if (const AtlasRegion* r = atlas_.Find(sprite)) return r;
   if (std::find(failedSprites_.begin(), failedSprites_.end(), sprite) != failedSprites_.end()) return nullptr;
-#if RESCUE_HAVE_WIDGETS
   std::string error;
   if (atlas_.AddPng(sprite, Image::SpritePath(world.assets(), sprite).string(), error)) return atlas_.Find(sprite);
   // The image itself reports a missing file; only a file that is there but unreadable is news.
   if (std::filesystem::exists(Image::SpritePath(world.assets(), sprite))) Log::Error("sprite " + error + "; drawn as a plain rectangle");
-#else
-  (void)world;
-#endif
   failedSprites_.push_back(sprite);
   return nullptr;
 }
@@ -119,11 +110,11 @@ void FrameBuilder::AddText(UiLayer& layer, const std::string& text, Color color,
 void FrameBuilder::Build(World& world, FrameScene& out) {
   out.Clear();
   ReadSettings(world, out);
-#if RESCUE_HAVE_RENDERING
   if (Camera* cam = Camera::main(world)) {
     out.cameraPosition = cam->transform().position();
     out.cameraRotation = cam->transform().rotation();
     out.fieldOfView = cam->fieldOfView;
+    out.aspect = cam->aspect;  // the same view the visibility hooks were worked out for
     out.nearPlane = std::max(cam->nearClip, 0.01f);
     out.farPlane = std::max(cam->farClip, out.nearPlane + 1);
   }
@@ -145,6 +136,13 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
           pose = PoseFor(clips_, a->currentClip(), a->normalizedTime(), a->previousClip(), a->previousNormalizedTime(),
                          a->blendWeight());
         RigLook look = RigLook::FromColor(r->color, false, s.y / kRigRestHeight);
+        if (RigAppearance* app = r->object().Get<RigAppearance>()) {
+          look.skin = app->skinColor;
+          look.legs = app->legsColor;
+          look.shoes = app->shoesColor;
+          look.hasWeapon = app->weapon;
+          look.weapon = app->weaponColor;
+        }
         parts_.clear();
         BuildRig(pose, look, base, parts_);
         for (auto& p : parts_) out.meshes.push_back({p.shape, p.model, p.color});
@@ -160,8 +158,6 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
       out.particles.push_back({p.position, p.size, 0, c, e->additive});
     }
   }
-#endif
-#if RESCUE_HAVE_WIDGETS
   if (EventSystem* events = world.Service<EventSystem>()) {
     UiLayer screen;
     std::map<Canvas*, size_t> worldLayers;
@@ -227,7 +223,6 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
     });
     if (!screen.vertices.empty()) out.screenCanvases.push_back(std::move(screen));
   }
-#endif
 }
 
 void FrameBuilder::AddOverlay(World& world, const OverlayInfo& info, FrameScene& out) {

@@ -51,6 +51,7 @@ struct FrameScene {
   float fieldOfView = 60;  // vertical, degrees
   float nearPlane = 0.3f;
   float farPlane = 500;
+  float aspect = 828.0f / 1600.0f;  // width over height of the view
   // Light and air.
   Color skyColor{0.53f, 0.78f, 0.96f};
   Color groundAmbient{0.42f, 0.36f, 0.3f};

@@ -374,7 +374,7 @@ void GlRenderer::UploadAtlas(const Atlas& atlas) {
 }
 
 Mat4 CameraViewProjection(const FrameScene& scene) {
-  float aspect = float(kLogicalWidth) / float(kLogicalHeight);
+  float aspect = scene.aspect > 0.01f ? scene.aspect : float(kLogicalWidth) / float(kLogicalHeight);
   return Mat4::Perspective(scene.fieldOfView, aspect, scene.nearPlane, scene.farPlane) *
          GlViewFromWorld(scene.cameraPosition, scene.cameraRotation);
 }

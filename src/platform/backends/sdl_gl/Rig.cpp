@@ -77,6 +77,11 @@ void BuildRig(const RigPose& pose, const RigLook& look, const Mat4& objectToWorl
     if (d.bone == Bone::Weapon && !look.hasWeapon) continue;
     out.push_back({d.shape, m[i] * Mat4::Translation(d.centre) * Mat4::Scaling(d.size), PaintOf(look, d.paint)});
   }
+  // Eyes show which way the character faces.
+  const Mat4& head = m[static_cast<int>(Bone::Head)];
+  for (float side : {-0.065f, 0.065f})
+    out.push_back({Shape::Sphere, head * Mat4::Translation({side, 0.2f, 0.135f}) * Mat4::Scaling({0.05f, 0.06f, 0.04f}),
+                   Color{0.08f, 0.08f, 0.12f, 1}});
 }
 
 Vec3 BonePivotWorld(const RigPose& pose, const RigLook& look, const Mat4& objectToWorld, Bone bone) {

@@ -23,20 +23,11 @@
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 
-#if __has_include("platform/rendering/RenderService.h")
-#define RESCUE_HAVE_RENDER_SERVICE 1
 #include "platform/rendering/RenderBackend.h"
 #include "platform/rendering/RenderService.h"
-#endif
-#if __has_include("platform/backends/openal/OpenAlAudioOutput.h")
-#define RESCUE_HAVE_OPENAL 1
 #include "platform/audio/AudioService.h"
 #include "platform/backends/openal/OpenAlAudioOutput.h"
-#endif
-#if __has_include("platform/save/DataDirectory.h")
-#define RESCUE_HAVE_DATA_DIRECTORY 1
 #include "platform/save/DataDirectory.h"
-#endif
 
 namespace rescue {
 namespace {
@@ -47,17 +38,10 @@ constexpr float kMaxFrameTime = 0.1f;
 
 std::filesystem::path ResolveDataDir(const std::filesystem::path& given) {
   if (!given.empty()) return given;
-#if RESCUE_HAVE_DATA_DIRECTORY
   auto dir = DataDirectoryPath(std::nullopt);
   if (dir) return *dir;
   Log::Warning("window settings: " + dir.error() + "; the window size is not remembered");
   return {};
-#else
-  if (const char* d = std::getenv("RESCUE_RUN_DATA_DIR"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::filesystem::path(x) / "rescue-run";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/rescue-run";
-  return {};
-#endif
 }
 
 // Milliseconds since the process started (the kernel's start time, in clock ticks).
@@ -83,20 +67,12 @@ struct FrameTimes {
   double buildMs = 0, renderMs = 0, frameMs = 0;
 };
 
-class WindowRenderer
-#if RESCUE_HAVE_RENDER_SERVICE
-    : public RenderBackend
-#endif
-{
+class WindowRenderer : public RenderBackend {
  public:
   WindowRenderer(gl::SdlWindow& window, gl::GlRenderer& gl, gl::FrameBuilder& builder, gl::Atlas& atlas)
       : window_(window), gl_(gl), builder_(builder), atlas_(atlas) {}
 
-#if RESCUE_HAVE_RENDER_SERVICE
   void Draw(World& world) override { DrawFrame(world); }
-#else
-  void Draw(World& world) { DrawFrame(world); }
-#endif
 
   void DrawFrame(World& world) {
     auto t0 = WallClock::now();
@@ -175,14 +151,11 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
   WindowRenderer drawer(window, renderer, builder, atlas);
   gl::WindowInput input(window, world.app());
   world.SetInputSource(&input);
-#if RESCUE_HAVE_RENDER_SERVICE
   RenderService* renderService = world.Service<RenderService>();
   if (renderService) renderService->SetBackend(&drawer);
-#endif
-#if RESCUE_HAVE_OPENAL
-  if (!options.mute)
-    if (auto* audio = world.Service<AudioService>()) audio->SetOutput(OpenAlAudioOutput::CreateOrFallBack());
-#endif
+  // The window plays sound through the device unless muted; the app may have put it in already.
+  if (auto* audio = world.Service<AudioService>(); audio && !options.mute && audio->output().name() == "null")
+    audio->SetOutput(OpenAlAudioOutput::CreateOrFallBack());
 
   int status = 0;
   bool presentedOnce = false;
@@ -238,15 +211,17 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
   }
 
   world.SetInputSource(nullptr);
-#if RESCUE_HAVE_RENDER_SERVICE
   if (renderService && renderService->backend() == &drawer) renderService->SetBackend(nullptr);
-#endif
   if (!screenshotMode) {
     settings.fullscreen = window.fullscreen();
     window.NoteResized();
     settings.width = window.windowedWidth();
     settings.height = window.windowedHeight();
-    if (Status s = settings.Save(dataDir); !s) Log::Warning("window settings not saved: " + s.error());
+    // The data folder is made the way saves make it (mode 0700) before the file goes in.
+    if (!dataDir.empty()) {
+      if (auto made = PrepareDataDirectory(dataDir); !made) Log::Warning("window settings not saved: " + made.error());
+      else if (Status s = settings.Save(dataDir); !s) Log::Warning("window settings not saved: " + s.error());
+    }
   }
   return status;
 }

@@ -139,9 +139,9 @@ TEST(Rig, StandsOnTheOriginFacingForwardAndScalesWithSize) {
   EXPECT_GT(BonePivotWorld(cheer, look, turned, Bone::HandR).y, BonePivotWorld(cheer, look, turned, Bone::Head).y);
   std::vector<RigPart> parts;
   BuildRig(rest, look, turned, parts);
-  EXPECT_EQ(parts.size(), 15u);
+  EXPECT_EQ(parts.size(), 17u);  // 15 bones and two eyes
   look.hasWeapon = true;
   parts.clear();
   BuildRig(rest, look, turned, parts);
-  EXPECT_EQ(parts.size(), 16u);
+  EXPECT_EQ(parts.size(), 18u);
 }
