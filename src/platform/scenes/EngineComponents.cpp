@@ -16,6 +16,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/cameras/CameraBrain.h"
 #include "platform/cameras/VirtualCamera.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
@@ -49,6 +50,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<BoxCollider>("BoxCollider");
   registry.Register<SphereCollider>("SphereCollider");
   registry.Register<CapsuleCollider>("CapsuleCollider");
+  registry.Register<NavAgent>("NavAgent");
 }
 
 }  // namespace rescue
