@@ -222,3 +222,30 @@ TEST_F(PhysicsWorld, ObjectsDestroyedOrChangedBetweenStepsLeaveTheWorldConsisten
   Run(1.5f);
   EXPECT_NEAR(balls[3]->transform().position().y, 0.5f, 0.05f);
 }
+
+TEST_F(PhysicsWorld, AKinematicBodyPlacedOrShownSomewhereElseDoesNotFlingWhatItLandsBy) {
+  SceneObject& carrier = Make("carrier", {-20, 0, 0});
+  With<BoxCollider>(carrier);
+  Body(carrier).isKinematic = true;
+  SceneObject& crate = Make("crate", {0, 0, 0});
+  With<BoxCollider>(crate);
+  RigidBody& crateBody = Body(crate, C::LaneLock);
+  Run(0.1f);
+  carrier.SetActive(false);
+  Run(0.1f);
+  carrier.transform().SetPosition({-0.95f, 0, 0});  // 5 cm into the crate
+  carrier.SetActive(true);
+  Run(0.1f);
+  // Pushed out of the overlap, not launched by a 20 m jump read as motion.
+  EXPECT_LT(std::fabs(crateBody.velocity.x), 2.0f);
+  EXPECT_LT(crate.transform().position().x, 0.5f);
+  // The same for a jump while shown (a character put into its slot).
+  carrier.transform().SetPosition({-20, 0, 0});
+  Run(0.1f);
+  crateBody.velocity = {};
+  Vec3 crateAt = crate.transform().position();
+  carrier.transform().SetPosition({crateAt.x - 0.95f, 0, 0});
+  Run(0.1f);
+  EXPECT_LT(std::fabs(crateBody.velocity.x), 2.0f);
+  EXPECT_LT(crate.transform().position().x, crateAt.x + 0.5f);
+}
