@@ -7,14 +7,34 @@
 #include "level/WaveController.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Quat.h"
+#include "platform/cameras/VirtualCamera.h"
+#include "platform/particles/ParticleEffect.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/TextLabel.h"
 
 namespace rescue {
 
 void PlayerController::OnCreate() {
+  // rb, navAgent, anim and healthScript are taken from this object as their kinds land.
   randomPositionForAllies.clear();
+  if (vistarigCamera) {
+    SceneObject& cam = vistarigCamera->object();
+    noise = Ref<CameraNoise>(cam.Get<CameraNoise>());
+    aim = Ref<AimComposer>(cam.Get<AimComposer>());
+    body = Ref<FollowTransposer>(cam.Get<FollowTransposer>());
+    if (aim) {
+      aimHorizontalDamping = aim->horizontalDamping;
+      aimSoftZoneWidth = aim->softZoneWidth;
+    }
+    if (body) bodyFollowOfset = body->followOffset;
+  }
+  if (noise) noise->amplitudeGain = 0;
+  if (emoteImg) emoteText = Ref<TextLabel>(emoteImg->object().GetInChildren<TextLabel>(true));
   // The slot holder starts at the origin with no parent; the grid is built into it at the first frame.
   followPosParent = Ref<SceneObject>(&world().Create("FollowPositionParent"));
 }
@@ -25,7 +45,9 @@ void PlayerController::OnFirstFrame() {
   current = vistarigCamera;
   speed = normalSpeed;
   damageTimer = damageRate;
+  if (emoteImg) emoteImg->object().SetActive(false);
   SetRandomPosition();
+  if (sunShine) sunShine->SetActive(false);
 }
 
 void PlayerController::OnFrame() {
@@ -34,9 +56,9 @@ void PlayerController::OnFrame() {
   if (isWaitingForEnd) {
     // Cheer-up animation every frame while waiting for the end page.
   }
-  if (playerCanvas && GameManager::instance && GameManager::instance->mainCameraObj) {
-    // The canvas turns toward the camera once the widgets kind lands.
-  }
+  GameManager* gm = GameManager::instance.get();
+  if (playerCanvas && gm && gm->mainCameraObj)
+    playerCanvas->transform().LookAt(gm->mainCameraObj->transform().position());
 }
 
 Vec2 PlayerController::CalcPosition(int index) const {
@@ -113,17 +135,56 @@ void PlayerController::ChangeSpeed(float currentSpeed, float secondSpeed) {
   // The navigation speed of the hero and of every ally follows once navigation agents land.
 }
 
-// Interim: the bodies below are completed as the particle, camera and widget kinds land in main.
-void PlayerController::PlayRunParticles(bool) {}
-void PlayerController::StopRunParticles() {}
-void PlayerController::PlayParticle(Ref<ParticleEffect>) {}
-void PlayerController::ChangeCamera(Ref<VirtualCamera>) {}
-void PlayerController::Die() { isAlive = false; }
-void PlayerController::SetHealthbar(float, Color) {}
+void PlayerController::PlayRunParticles(bool isRunning) {
+  ParticleEffect* on = isRunning ? runParticle.get() : walkParticle.get();
+  ParticleEffect* off = isRunning ? walkParticle.get() : runParticle.get();
+  if (on) on->Play();
+  if (off) off->Stop();
+}
+
+// The dust objects stay hidden for the rest of the level: nothing shows them again.
+void PlayerController::StopRunParticles() {
+  if (runParticle) runParticle->object().SetActive(false);
+  if (walkParticle) walkParticle->object().SetActive(false);
+  if (runParticle) runParticle->Stop();
+  if (walkParticle) walkParticle->Stop();
+}
+
+void PlayerController::PlayParticle(Ref<ParticleEffect> particleName) {
+  if (particleName) particleName->Play();
+}
+
+void PlayerController::ChangeCamera(Ref<VirtualCamera> active) {
+  if (!active || active == current) return;
+  if (current) current->SetPriority(0);
+  active->SetPriority(10);
+  current = active;
+}
+
+void PlayerController::Die() {
+  if (rootMesh) rootMesh->SetActive(false);
+  if (playerCanvas) playerCanvas->object().SetActive(false);
+  // The navigation agent is disabled here once navigation lands.
+  isAlive = false;
+  if (deathParticle) deathParticle->Play();
+  // The death sound plays here once the sound-effect player exists.
+  StopRunParticles();
+  if (GameManager* gm = GameManager::instance.get()) gm->StartEndLevelCor(1.5f, true);
+}
+
+void PlayerController::SetHealthbar(float val, Color color) {
+  if (healthbarSlider) healthbarSlider->SetValue(val);
+  if (healthbarColorImg) healthbarColorImg->SetColor(color);
+}
 
 void PlayerController::Describe(Fields<PlayerController>& f) {
   f.Field("isAlive", &PlayerController::isAlive)
       .Field("alliesFollowOffset", &PlayerController::alliesFollowOffset)
+      .Field("walkParticle", &PlayerController::walkParticle)
+      .Field("runParticle", &PlayerController::runParticle)
+      .Field("deathParticle", &PlayerController::deathParticle)
+      .Field("chargeParticle", &PlayerController::chargeParticle)
+      .Field("AttackParticle", &PlayerController::AttackParticle)
       .Field("rootMesh", &PlayerController::rootMesh)
       .Field("normalSpeed", &PlayerController::normalSpeed)
       .Field("runSpeed", &PlayerController::runSpeed)
@@ -140,11 +201,20 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("attackRange", &PlayerController::attackRange)
       .Field("damageAmount", &PlayerController::damageAmount)
       .Field("canAttack", &PlayerController::canAttack)
+      .Field("vistarigCamera", &PlayerController::vistarigCamera)
+      .Field("noise", &PlayerController::noise)
+      .Field("aim", &PlayerController::aim)
+      .Field("body", &PlayerController::body)
       .Field("aimHorizontalDamping", &PlayerController::aimHorizontalDamping)
       .Field("aimSoftZoneWidth", &PlayerController::aimSoftZoneWidth)
       .Field("bodyFollowOfset", &PlayerController::bodyFollowOfset)
       .Field("OverlapRadius", &PlayerController::OverlapRadius)
       .Field("SuperPowerDamageAmount", &PlayerController::SuperPowerDamageAmount)
+      .Field("playerCanvas", &PlayerController::playerCanvas)
+      .Field("healthbarSlider", &PlayerController::healthbarSlider)
+      .Field("healthbarColorImg", &PlayerController::healthbarColorImg)
+      .Field("emoteImg", &PlayerController::emoteImg)
+      .Field("emoteText", &PlayerController::emoteText)
       .Field("emotesData", &PlayerController::emotesData)
       .Field("isLevelEnded", &PlayerController::isLevelEnded)
       .Field("isWaitingForEnd", &PlayerController::isWaitingForEnd)

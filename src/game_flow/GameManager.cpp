@@ -4,7 +4,9 @@
 
 #include "characters/PlayerController.h"
 #include "level/WaveController.h"
+#include "platform/cameras/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "progression/SaveOrLoadManager.h"
@@ -60,6 +62,9 @@ void GameManager::CheckLevelEnded() {
   }
   if (!canEnd) return;
   isLevelEnded = true;
+  Ref<VirtualCamera> camera = currentWave ? currentWave->thisWaveCamera : Ref<VirtualCamera>();
+  if (camera && player) camera->follow = Ref<SceneObject>(&player->object());
+  if (player) player->ChangeCamera(camera);
   canEnd = false;
 }
 
@@ -104,9 +109,12 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Field("rewardPoints", &GameManager::rewardPoints)
       .Field("rewardPointParticles", &GameManager::rewardPointParticles)
       .Field("rewardPointOldQuad", &GameManager::rewardPointOldQuad)
+      .Field("rewardPointRenderer", &GameManager::rewardPointRenderer)
+      .Field("rewardPointCamera", &GameManager::rewardPointCamera)
       .Field("isLevelEnded", &GameManager::isLevelEnded)
       .Field("canEnd", &GameManager::canEnd)
       .Field("canShowAttackText", &GameManager::canShowAttackText)
+      .Field("bossCamera", &GameManager::bossCamera)
       .Field("isBossplayed", &GameManager::isBossplayed)
       .Field("thisLevelAlliesCount", &GameManager::thisLevelAlliesCount)
       .Field("healthbarColors", &GameManager::healthbarColors)

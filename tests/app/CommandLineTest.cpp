@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/scenes/Json.h"
@@ -112,4 +113,22 @@ TEST(Scripts, ClickPressesButtonsAsAFingerWould) {
   // Pressed on the button, released elsewhere: no click.
   EXPECT_EQ(Json::parse(lines[2])["value"], 2);
   EXPECT_NE(r.err.find("Mover"), std::string::npos);
+}
+
+TEST(Scripts, SavesAreWrittenAndReadAcrossRuns) {
+  std::string dir = "/tmp/rescue-save-test-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  auto first = RunGame({"--headless", "--scene", "Sandbox", "--data-dir", dir, "--script", kFixtures + "/app/save.json"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  auto lines = Lines(first.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(Json::parse(lines[0])["value"].is_null());
+  EXPECT_EQ(Json::parse(lines[1])["value"], 5);
+  EXPECT_EQ(Json::parse(lines[2])["value"], "hero");
+  EXPECT_EQ(Json::parse(lines[3])["value"], true);
+  auto second = RunGame({"--headless", "--scene", "Sandbox", "--data-dir", dir, "--script", kFixtures + "/app/save-again.json"});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(Json::parse(Lines(second.out).at(0))["value"], 5);
+  EXPECT_EQ(std::filesystem::status(dir).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+  std::filesystem::remove_all(dir);
 }

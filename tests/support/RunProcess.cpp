@@ -27,6 +27,9 @@ ProcessResult RunGame(const std::vector<std::string>& args) {
   ProcessResult r;
   pid_t pid = fork();
   if (pid == 0) {
+    // Runs never touch the real data folder unless a test names one.
+    std::string data = "/tmp/rescue-test-data-" + std::to_string(getppid());
+    setenv("RESCUE_RUN_DATA_DIR", data.c_str(), 1);
     dup2(outFd, 1);
     dup2(errFd, 2);
     std::vector<char*> argv;

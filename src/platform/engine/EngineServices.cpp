@@ -10,6 +10,7 @@
 #include "platform/backends/null/NullAudioOutput.h"
 #include "platform/clients/ClientsService.h"
 #include "platform/save/SaveService.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/EventSystem.h"
 
@@ -24,6 +25,7 @@ void InstallEngineServices(World& world) {
   world.AddService(std::make_unique<SaveService>());
   world.AddService(std::make_unique<ClientsService>());
   world.AddService(std::make_unique<EventSystem>(world));
+  world.AddService(std::make_unique<Physics>(world));
 }
 
 }  // namespace rescue

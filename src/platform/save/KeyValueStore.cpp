@@ -231,6 +231,14 @@ bool KeyValueStore::Has(std::string_view key) const {
   return found;
 }
 
+std::optional<KeyValueStore::ValueType> KeyValueStore::TypeOf(std::string_view key) const {
+  ValueType type{};
+  bool found = Find(key, &type);
+  sqlite3_reset(select_);
+  if (!found) return std::nullopt;
+  return type;
+}
+
 int KeyValueStore::LoadInt(std::string_view key) const {
   if (!FindTyped(key, ValueType::Int)) return 0;
   int value = sqlite3_column_int(select_, 1);

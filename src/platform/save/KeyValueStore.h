@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ class KeyValueStore {
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   bool Has(std::string_view key) const;
+  // The type a key was saved with; empty when it is missing.
+  std::optional<ValueType> TypeOf(std::string_view key) const;
   int LoadInt(std::string_view key) const;
   std::string LoadString(std::string_view key) const;
   bool LoadBool(std::string_view key) const;

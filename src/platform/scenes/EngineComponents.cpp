@@ -1,6 +1,10 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/clients/AttributionSettings.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
@@ -39,6 +43,10 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Slider>("Slider");
   registry.Register<Button>("Button");
   registry.Register<TextLabel>("TextLabel");
+  registry.Register<RigidBody>("RigidBody");
+  registry.Register<BoxCollider>("BoxCollider");
+  registry.Register<SphereCollider>("SphereCollider");
+  registry.Register<CapsuleCollider>("CapsuleCollider");
 }
 
 }  // namespace rescue

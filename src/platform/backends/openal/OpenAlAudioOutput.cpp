@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <stdlib.h>
 
 #include "platform/backends/null/NullAudioOutput.h"
 #include "platform/core/Log.h"
@@ -9,6 +10,8 @@
 namespace rescue {
 
 std::unique_ptr<AudioOutput> OpenAlAudioOutput::CreateOrFallBack() {
+  // Our one warning says it all; keep the library's own error chatter out unless asked for.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     Log::Warning("no audio device could be opened; playing without sound");

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace rescue {
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1, 1, 1};  // local, before the object's scale
+
+  ColliderShape worldShape() const override;
+
+  static void Describe(Fields<BoxCollider>& f) {
+    DescribeCommon(f);
+    f.Field("size", &BoxCollider::size);
+  }
+};
+
+}  // namespace rescue

@@ -1,0 +1,452 @@
+#include "platform/physics/Physics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+
+namespace rescue {
+
+namespace {
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat FromBt(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.Normalized(); }
+btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+
+bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f; }
+bool Near(Vec3 a, Vec3 b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
+bool Near(Quat a, Quat b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z) && Near(a.w, b.w); }
+
+bool SameSolid(const ColliderShape& a, const ColliderShape& b) {
+  return a.kind == b.kind && a.axis == b.axis && Near(a.halfExtents, b.halfExtents) && Near(a.radius, b.radius) &&
+         Near(a.halfSegment, b.halfSegment);
+}
+
+// Bullet's shape for a solid, centred on its own origin.
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
+  const float tiny = 1e-3f;
+  switch (s.kind) {
+    case ColliderShape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(s.radius, tiny));
+    case ColliderShape::Kind::Capsule: {
+      float r = std::max(s.radius, tiny), h = 2 * s.halfSegment;
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+      return std::make_unique<btCapsuleShape>(r, h);
+    }
+    case ColliderShape::Kind::Box:
+      break;
+  }
+  Vec3 h{std::max(s.halfExtents.x, tiny), std::max(s.halfExtents.y, tiny), std::max(s.halfExtents.z, tiny)};
+  auto box = std::make_unique<btBoxShape>(ToBt(h));
+  // The margin lies inside the extents; keep it small against thin boxes.
+  box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
+  return box;
+}
+
+// A solid of a body in the body's frame.
+struct BodyPart {
+  ColliderShape solid;  // centre and rotation relative to the body
+};
+
+bool SameParts(const std::vector<BodyPart>& a, const std::vector<BodyPart>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!SameSolid(a[i].solid, b[i].solid) || !Near(a[i].solid.centre, b[i].solid.centre) ||
+        !Near(a[i].solid.rotation, b[i].solid.rotation))
+      return false;
+  return true;
+}
+
+Vec3 FreeAxes(const RigidBody& rb, bool rotation) {
+  using C = RigidBodyConstraints;
+  if (rotation)
+    return {rb.IsFrozen(C::FreezeRotationX) ? 0.f : 1.f, rb.IsFrozen(C::FreezeRotationY) ? 0.f : 1.f,
+            rb.IsFrozen(C::FreezeRotationZ) ? 0.f : 1.f};
+  return {rb.IsFrozen(C::FreezePositionX) ? 0.f : 1.f, rb.IsFrozen(C::FreezePositionY) ? 0.f : 1.f,
+          rb.IsFrozen(C::FreezePositionZ) ? 0.f : 1.f};
+}
+
+}  // namespace
+
+// A static solid collider's own collision object.
+struct PhysicsColliderSlot {
+  Collider* collider = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;
+  ColliderShape built;
+  bool inWorld = false;
+};
+
+// A rigid body: one Bullet body whose compound shape holds the solid colliders attached to it.
+struct PhysicsBodySlot {
+  RigidBody* body = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<std::unique_ptr<btCollisionShape>> children;
+  std::unique_ptr<btRigidBody> rigid;
+  std::vector<BodyPart> built;
+  bool builtKinematic = false;
+  float builtMass = 0;
+  bool inWorld = false;
+
+  // This step.
+  std::vector<Collider*> solids;
+  bool kinematic = false;
+  Vec3 prePosition;
+  Quat preRotation;
+  // The pose last written to the transform, and the velocities last read back.
+  bool wrote = false;
+  Vec3 writtenPosition;
+  Quat writtenRotation;
+  Vec3 readVelocity, readAngularVelocity;
+};
+
+struct Physics::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<PhysicsColliderSlot>> colliderSlots;
+  std::vector<std::unique_ptr<PhysicsBodySlot>> bodySlots;
+  // Pairs of colliders (creation indices, lower first) touching after the last step.
+  std::vector<std::pair<uint64_t, uint64_t>> touching;
+
+  void Remove(PhysicsColliderSlot& s) {
+    if (s.inWorld) world.removeCollisionObject(s.object.get());
+    s.inWorld = false;
+  }
+  void Remove(PhysicsBodySlot& s) {
+    if (s.inWorld) world.removeRigidBody(s.rigid.get());
+    s.inWorld = false;
+  }
+};
+
+Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+  impl_->world.setGravity(btVector3(0, 0, 0));  // each body gets its own, per useGravity
+}
+
+Physics::~Physics() {
+  for (auto& s : impl_->colliderSlots) {
+    impl_->Remove(*s);
+    if (s->collider) s->collider->physicsSlot_ = nullptr;
+  }
+  for (auto& s : impl_->bodySlots) {
+    impl_->Remove(*s);
+    if (s->body) s->body->physicsSlot_ = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------- membership
+
+void Physics::Register(Collider& collider) {
+  if (collider.physicsSlot_ || collider.destroyed()) return;
+  auto slot = std::make_unique<PhysicsColliderSlot>();
+  slot->collider = &collider;
+  collider.physicsSlot_ = slot.get();
+  impl_->colliderSlots.push_back(std::move(slot));
+  auto at = std::upper_bound(colliders_.begin(), colliders_.end(), &collider,
+                             [](Collider* a, Collider* b) { return a->creationIndex() < b->creationIndex(); });
+  colliders_.insert(at, &collider);
+}
+
+void Physics::Register(RigidBody& body) {
+  if (body.physicsSlot_ || body.destroyed()) return;
+  auto slot = std::make_unique<PhysicsBodySlot>();
+  slot->body = &body;
+  body.physicsSlot_ = slot.get();
+  impl_->bodySlots.push_back(std::move(slot));
+  auto at = std::upper_bound(bodies_.begin(), bodies_.end(), &body,
+                             [](RigidBody* a, RigidBody* b) { return a->creationIndex() < b->creationIndex(); });
+  bodies_.insert(at, &body);
+}
+
+void Physics::ComponentDestroyed(Component& component) {
+  if (auto* c = dynamic_cast<Collider*>(&component)) {
+    std::erase(colliders_, c);
+    if (PhysicsColliderSlot* s = c->physicsSlot_) {
+      impl_->Remove(*s);
+      std::erase_if(impl_->colliderSlots, [s](const auto& p) { return p.get() == s; });
+      c->physicsSlot_ = nullptr;
+    }
+    uint64_t i = c->creationIndex();
+    std::erase_if(impl_->touching, [i](const auto& p) { return p.first == i || p.second == i; });
+  } else if (auto* rb = dynamic_cast<RigidBody*>(&component)) {
+    std::erase(bodies_, rb);
+    if (PhysicsBodySlot* s = rb->physicsSlot_) {
+      impl_->Remove(*s);
+      std::erase_if(impl_->bodySlots, [s](const auto& p) { return p.get() == s; });
+      rb->physicsSlot_ = nullptr;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- stepping
+
+void Physics::PhysicsStep(float step) {
+  SyncIn();
+  impl_->world.stepSimulation(step, 0, step);
+  WriteBack();
+  FindTriggerContacts();
+}
+
+void Physics::SyncIn() {
+  Impl& im = *impl_;
+  for (RigidBody* rb : bodies_) rb->physicsSlot_->solids.clear();
+
+  // Colliders: attach solids to their bodies; static solids get their own object.
+  for (Collider* c : colliders_) {
+    PhysicsColliderSlot& slot = *c->physicsSlot_;
+    bool solid = c->isLive() && !c->isTrigger;
+    RigidBody* rb = solid ? c->attachedRigidBody() : nullptr;
+    if (rb && rb->physicsSlot_) {
+      rb->physicsSlot_->solids.push_back(c);
+      im.Remove(slot);
+      continue;
+    }
+    if (!solid) {
+      im.Remove(slot);
+      continue;
+    }
+    ColliderShape s = c->worldShape();
+    if (!slot.object || !SameSolid(slot.built, s)) {
+      im.Remove(slot);
+      slot.object.reset();
+      slot.shape = MakeShape(s);
+      slot.object = std::make_unique<btCollisionObject>();
+      slot.object->setCollisionShape(slot.shape.get());
+      slot.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      slot.object->setUserPointer(c);
+      slot.built = s;
+    }
+    slot.object->setWorldTransform(Pose(s.centre, s.rotation));
+    if (!slot.inWorld) {
+      im.world.addCollisionObject(slot.object.get(), btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      slot.inWorld = true;
+    }
+  }
+
+  // Bodies: rebuild when their solids or mode changed, then take the pose from the transform.
+  std::vector<BodyPart> parts;
+  for (RigidBody* rb : bodies_) {
+    PhysicsBodySlot& slot = *rb->physicsSlot_;
+    if (!rb->object().activeInHierarchy() || slot.solids.empty()) {
+      im.Remove(slot);
+      slot.wrote = false;
+      continue;
+    }
+    Transform& t = rb->transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    Quat qi = q.Inverse();
+    parts.clear();
+    for (Collider* c : slot.solids) {
+      ColliderShape s = c->worldShape();
+      s.centre = qi * (s.centre - p);
+      s.rotation = (qi * s.rotation).Normalized();
+      parts.push_back({s});
+    }
+    bool kinematic = rb->isKinematic || (poseOwner_ && poseOwner_(rb->object()));
+    float mass = std::max(rb->mass, 1e-4f);
+    if (!slot.rigid || kinematic != slot.builtKinematic || mass != slot.builtMass || !SameParts(parts, slot.built)) {
+      im.Remove(slot);
+      slot.rigid.reset();
+      slot.compound = std::make_unique<btCompoundShape>();
+      slot.children.clear();
+      for (const BodyPart& part : parts) {
+        slot.children.push_back(MakeShape(part.solid));
+        slot.compound->addChildShape(Pose(part.solid.centre, part.solid.rotation), slot.children.back().get());
+      }
+      btVector3 inertia(0, 0, 0);
+      if (!kinematic) slot.compound->calculateLocalInertia(mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : mass, nullptr, slot.compound.get(), inertia);
+      info.m_startWorldTransform = Pose(p, q);
+      slot.rigid = std::make_unique<btRigidBody>(info);
+      slot.rigid->setFlags(slot.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      if (kinematic) {
+        slot.rigid->setCollisionFlags(slot.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        slot.rigid->setActivationState(DISABLE_DEACTIVATION);
+      }
+      slot.rigid->setUserPointer(rb);
+      slot.built = parts;
+      slot.builtKinematic = kinematic;
+      slot.builtMass = mass;
+      slot.wrote = false;
+    }
+    slot.kinematic = kinematic;
+    slot.prePosition = p;
+    slot.preRotation = q;
+    btRigidBody& body = *slot.rigid;
+    Vec3 linear = FreeAxes(*rb, false), angular = FreeAxes(*rb, true);
+    body.setLinearFactor(ToBt(linear));
+    body.setAngularFactor(ToBt(angular));
+    if (kinematic) {
+      // Bullet derives the kinematic velocity from this pose change, so the body pushes.
+      body.setWorldTransform(Pose(p, q));
+    } else {
+      if (!slot.wrote || p != slot.writtenPosition || q != slot.writtenRotation) {
+        body.setWorldTransform(Pose(p, q));
+        body.setInterpolationWorldTransform(Pose(p, q));
+        body.activate(true);
+      }
+      Vec3 v = Scale(rb->velocity, linear), w = Scale(rb->angularVelocity, angular);
+      if (v != slot.readVelocity || w != slot.readAngularVelocity) body.activate(true);
+      body.setLinearVelocity(ToBt(v));
+      body.setAngularVelocity(ToBt(w));
+      body.setGravity(ToBt(rb->useGravity ? gravity_ : Vec3{}));
+      body.setDamping(std::clamp(rb->linearDamping, 0.0f, 1.0f), std::clamp(rb->angularDamping, 0.0f, 1.0f));
+    }
+    if (!slot.inWorld) {
+      im.world.addRigidBody(slot.rigid.get());
+      slot.inWorld = true;
+    }
+  }
+}
+
+void Physics::WriteBack() {
+  using C = RigidBodyConstraints;
+  for (RigidBody* rb : bodies_) {
+    PhysicsBodySlot& slot = *rb->physicsSlot_;
+    if (!slot.inWorld) continue;
+    if (slot.kinematic) {
+      rb->velocity = {};
+      rb->angularVelocity = {};
+      continue;
+    }
+    btRigidBody& body = *slot.rigid;
+    Vec3 p = FromBt(body.getWorldTransform().getOrigin());
+    Quat q = FromBt(body.getWorldTransform().getRotation());
+    Vec3 linear = FreeAxes(*rb, false), angular = FreeAxes(*rb, true);
+    bool clamped = false;
+    for (int i = 0; i < 3; ++i)
+      if (linear[i] == 0 && p[i] != slot.prePosition[i]) {
+        p[i] = slot.prePosition[i];
+        clamped = true;
+      }
+    if (rb->IsFrozen(C::RotationLock) && q != slot.preRotation) {
+      q = slot.preRotation;
+      clamped = true;
+    }
+    if (clamped) {
+      body.setWorldTransform(Pose(p, q));
+      body.setInterpolationWorldTransform(Pose(p, q));
+    }
+    Transform& t = rb->transform();
+    if (p != slot.prePosition) t.SetPosition(p);
+    if (q != slot.preRotation) t.SetRotation(q);
+    slot.wrote = true;
+    slot.writtenPosition = t.position();
+    slot.writtenRotation = t.rotation();
+    rb->velocity = Scale(FromBt(body.getLinearVelocity()), linear);
+    rb->angularVelocity = Scale(FromBt(body.getAngularVelocity()), angular);
+    slot.readVelocity = rb->velocity;
+    slot.readAngularVelocity = rb->angularVelocity;
+  }
+}
+
+// ---------------------------------------------------------------- trigger contacts
+
+namespace {
+
+struct LiveCollider {
+  Collider* collider;
+  ColliderShape shape;
+  Bounds bounds;
+  RigidBody* body;
+};
+
+void Deliver(const Ref<Collider>& self, const Ref<Collider>& other) {
+  if (!self || !other || !self->isLive() || !other->isLive()) return;
+  std::vector<Ref<Component>> receivers;
+  for (auto& c : self->object().components())
+    if (!c->destroyed()) receivers.emplace_back(c.get());
+  for (auto& r : receivers) {
+    if (!other) return;
+    if (r) r->OnTriggerContact(*other);
+  }
+}
+
+}  // namespace
+
+void Physics::FindTriggerContacts() {
+  std::vector<LiveCollider> live;
+  bool anyTrigger = false;
+  for (Collider* c : colliders_) {
+    if (!c->isLive()) continue;
+    ColliderShape s = c->worldShape();
+    live.push_back({c, s, s.WorldBounds(), c->attachedRigidBody()});
+    anyTrigger = anyTrigger || c->isTrigger;
+  }
+  std::vector<std::pair<uint64_t, uint64_t>> now;
+  struct Entered {
+    std::pair<uint64_t, uint64_t> key;
+    Ref<Collider> first, second;  // the trigger first
+  };
+  std::vector<Entered> entered;
+  if (anyTrigger) {
+    // Sweep along x over the boxes, then the exact test.
+    std::vector<const LiveCollider*> order;
+    for (auto& l : live) order.push_back(&l);
+    std::sort(order.begin(), order.end(),
+              [](const LiveCollider* a, const LiveCollider* b) { return a->bounds.min.x < b->bounds.min.x; });
+    const float slack = 1e-4f;
+    for (size_t i = 0; i < order.size(); ++i) {
+      const LiveCollider& a = *order[i];
+      for (size_t j = i + 1; j < order.size() && order[j]->bounds.min.x <= a.bounds.max.x + slack; ++j) {
+        const LiveCollider& b = *order[j];
+        if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+        if (!a.body && !b.body) continue;
+        if (&a.collider->object() == &b.collider->object() || (a.body && a.body == b.body)) continue;
+        if (!a.bounds.Intersects(b.bounds, slack) || !a.shape.Overlaps(b.shape)) continue;
+        uint64_t ia = a.collider->creationIndex(), ib = b.collider->creationIndex();
+        std::pair<uint64_t, uint64_t> key{std::min(ia, ib), std::max(ia, ib)};
+        now.push_back(key);
+        if (!std::binary_search(impl_->touching.begin(), impl_->touching.end(), key)) {
+          const LiveCollider* lo = ia < ib ? &a : &b;
+          const LiveCollider* hi = ia < ib ? &b : &a;
+          if (!lo->collider->isTrigger) std::swap(lo, hi);
+          entered.push_back({key, Ref<Collider>(lo->collider), Ref<Collider>(hi->collider)});
+        }
+      }
+    }
+    std::sort(now.begin(), now.end());
+  }
+  impl_->touching = std::move(now);
+  std::sort(entered.begin(), entered.end(), [](const Entered& a, const Entered& b) { return a.key < b.key; });
+  for (const Entered& e : entered) {
+    Deliver(e.first, e.second);
+    Deliver(e.second, e.first);
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius) const {
+  return OverlapSphere(centre, radius, 0xffffffffu);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask) const {
+  std::vector<Collider*> out;
+  radius = std::max(radius, 0.0f);
+  Vec3 r{radius, radius, radius};
+  Bounds query{centre - r, centre + r};
+  for (Collider* c : colliders_) {
+    if (!c->isLive()) continue;
+    int layer = c->object().layer();
+    if (layer < 0 || layer > 31 || !((layerMask >> layer) & 1u)) continue;
+    ColliderShape s = c->worldShape();
+    if (!s.WorldBounds().Intersects(query, 1e-4f)) continue;
+    if (s.TouchesSphere(centre, radius)) out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace rescue

@@ -1,0 +1,54 @@
+#include "support/GameTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "game_flow/GameComponents.h"
+#include "platform/scenes/Probe.h"
+#include "platform/scenes/SceneManager.h"
+
+namespace rescue::test {
+
+std::unique_ptr<GameWorld> MakeGameWorld(const std::filesystem::path& assets, uint64_t seed) {
+  auto gw = std::make_unique<GameWorld>();
+  RegisterEngineComponents(gw->registry);
+  RegisterGameComponents(gw->registry);
+  gw->world = std::make_unique<World>(WorldConfig{assets, seed, &gw->registry});
+  return gw;
+}
+
+Status GameWorld::LoadSceneText(const std::string& json) {
+  static std::atomic<int> counter{0};
+  auto file = std::filesystem::temp_directory_path() /
+              ("rescue-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".json");
+  {
+    std::ofstream out(file);
+    out << json;
+  }
+  Status s = world->scenes().LoadFile(file);
+  std::filesystem::remove(file);
+  return s;
+}
+
+Status GameWorld::LoadSceneFile(const std::filesystem::path& file) { return world->scenes().LoadFile(file); }
+
+Json GameWorld::Probe(const std::string& path) {
+  auto r = ReadProbe(*world, path);
+  EXPECT_TRUE(r.ok()) << path << ": " << (r.ok() ? "" : r.error());
+  return r.ok() ? r.value() : Json();
+}
+
+void GameWorld::Call(const std::string& path) {
+  Status s = CallOperation(*world, path);
+  EXPECT_TRUE(s.ok()) << path << ": " << (s.ok() ? "" : s.error());
+}
+
+void GameWorld::Run(float seconds, float dt) {
+  int frames = static_cast<int>(seconds / dt + 0.5f);
+  for (int i = 0; i < frames; ++i) world->Tick(dt);
+}
+
+}  // namespace rescue::test
