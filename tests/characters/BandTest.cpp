@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,7 +18,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/Fields.h"
+#include "support/GameTestSupport.h"
 
 namespace rescue {
 namespace {
@@ -92,7 +94,8 @@ class BandTest : public ::testing::Test {
     return -1;
   }
 
-  World world{WorldConfig{.assets = RESCUE_SOURCE_ASSETS, .seed = 7}};
+  std::unique_ptr<test::GameWorld> game = test::MakeGameWorld(RESCUE_SOURCE_ASSETS, 7);
+  World& world = **game;
   GameManager* gm = nullptr;
   PlayerController* hero = nullptr;
   WaveController* wave = nullptr;
@@ -143,17 +146,11 @@ TEST_F(BandTest, InABandOfFourOrMoreAFarPrisonerCountsAsArrivedWithinFrames) {
 TEST_F(BandTest, ReachPointsFillTheGridOfOffsetsMinusTwoToOneAroundTheHero) {
   hero->transform().SetPosition({5, 0, 3});
   AlliesController& p = AddMember("P", {20, 0, 0});
-  Fields<AlliesController> fields;
-  AlliesController::Describe(fields);
-  const FieldInfo* reachField = fields.FindField("reachToPlayer");
-  ASSERT_NE(reachField, nullptr);
   std::set<std::pair<int, int>> seen;
   for (int i = 0; i < 400; ++i) {
     p.PrisonersWalkToPlayer();
-    auto reach = reachField->probe(&p, {});
-    ASSERT_TRUE(reach.ok()) << reach.error();
-    const Json& v = reach.value();
-    seen.insert({static_cast<int>(v[0].get<float>() - 5), static_cast<int>(v[2].get<float>() - 3)});
+    const Json v = game->Probe("P/AlliesController.reachToPlayer");
+    seen.insert({static_cast<int>(std::lround(v[0].get<float>() - 5)), static_cast<int>(std::lround(v[2].get<float>() - 3))});
   }
   std::set<std::pair<int, int>> grid;
   for (int a = -2; a <= 1; ++a)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game_flow/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/World.h"
+#include "support/GameTestSupport.h"
 
 namespace rescue {
 namespace {
@@ -56,7 +58,8 @@ class EnemyTest : public ::testing::Test {
     return e;
   }
 
-  World world{WorldConfig{.assets = RESCUE_SOURCE_ASSETS, .seed = 11}};
+  std::unique_ptr<test::GameWorld> game = test::MakeGameWorld(RESCUE_SOURCE_ASSETS, 11);
+  World& world = **game;
   GameManager* gm = nullptr;
   PlayerController* hero = nullptr;
 };
