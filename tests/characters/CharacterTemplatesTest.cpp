@@ -7,6 +7,7 @@
 #include "characters/HealthScript.h"
 #include "game_flow/GameManager.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/widgets/Canvas.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
