@@ -15,6 +15,7 @@
 #include "level/WaveController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/World.h"
@@ -26,7 +27,8 @@ namespace {
 constexpr float kDt = 0.1f;
 
 // A hero with a slot grid behind him, one wave heading to an entry point at x = 30, and band
-// members made in code. The members carry no navigation agent, so they stay where a test puts them;
+// members made in code. With no navigation mesh their agents never walk them, so they stay where a
+// test puts them;
 // slots are handed out as the hero hands them out, one member after the other in band order.
 class BandTest : public ::testing::Test {
  protected:
@@ -61,6 +63,7 @@ class BandTest : public ::testing::Test {
     o.Add<CharacterAnimation>();
     o.Add<RigidBody>().useGravity = false;
     o.Add<CapsuleCollider>();
+    o.Add<NavAgent>();  // no navigation mesh here: it never walks
     world.BeginCreateBatch();
     AlliesController& a = o.Add<AlliesController>();
     HealthScript& h = o.Add<HealthScript>();

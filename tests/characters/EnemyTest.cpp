@@ -11,6 +11,9 @@
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/World.h"
 #include "support/GameTestSupport.h"
 
@@ -39,6 +42,9 @@ class EnemyTest : public ::testing::Test {
     o.transform().SetPosition(position);
     o.Add<Animator>().SetController(kind == ChooseCharacter::ENEMY ? "animators/enemy.json" : "animators/ally.json");
     o.Add<CharacterAnimation>();
+    o.Add<RigidBody>().useGravity = false;
+    o.Add<CapsuleCollider>();
+    o.Add<NavAgent>();
     world.BeginCreateBatch();
     T& owner = o.Add<T>();
     HealthScript& h = o.Add<HealthScript>();
