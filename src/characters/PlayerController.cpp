@@ -1,14 +1,17 @@
 #include "characters/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "game_flow/GameManager.h"
 #include "level/WaveController.h"
+#include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Quat.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/particles/ParticleEffect.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -20,7 +23,8 @@
 namespace rescue {
 
 void PlayerController::OnCreate() {
-  // rb, navAgent, anim and healthScript are taken from this object as their kinds land.
+  rb = Ref<RigidBody>(object().Get<RigidBody>());
+  // navAgent, anim and healthScript are taken from this object as their kinds land.
   randomPositionForAllies.clear();
   if (vistarigCamera) {
     SceneObject& cam = vistarigCamera->object();
@@ -45,6 +49,7 @@ void PlayerController::OnFirstFrame() {
   current = vistarigCamera;
   speed = normalSpeed;
   damageTimer = damageRate;
+  if (rb) rb->useGravity = false;
   if (emoteImg) emoteImg->object().SetActive(false);
   SetRandomPosition();
   if (sunShine) sunShine->SetActive(false);
@@ -62,13 +67,17 @@ void PlayerController::OnFrame() {
 }
 
 Vec2 PlayerController::CalcPosition(int index) const {
-  int row = index / columns;
-  int col = index % columns;
+  int cols = std::max(columns, 1);  // a grid needs a column; SetRandomPosition reports a bad value
+  int row = index / cols;
+  int col = index % cols;
   return Vec2{-(row * spaceBetweenAllies), col * spaceBetweenAllies};
 }
 
 void PlayerController::SetRandomPosition() {
   SceneObject& holder = *followPosParent;
+  if (columns < 1)
+    Log::Error(object().name() + ": the follower grid needs at least 1 column (columns is " +
+               std::to_string(columns) + "); building it in one column");
   holder.transform().SetParent(nullptr);
   int total = 0;
   if (GameManager* gm = GameManager::instance.get())
@@ -99,7 +108,9 @@ void PlayerController::GetRandomPositions() {
 }
 
 void PlayerController::Move() {
-  GameManager& gm = *GameManager::instance;
+  GameManager* manager = GameManager::instance.get();
+  if (!manager || !manager->currentWave) return;  // no wave started: nothing to walk
+  GameManager& gm = *manager;
   WaveController& wave = *gm.currentWave;
   const auto& points = wave.dungeonEntryPoint;
   int k = currentWayPointIndex;
@@ -180,6 +191,7 @@ void PlayerController::SetHealthbar(float val, Color color) {
 void PlayerController::Describe(Fields<PlayerController>& f) {
   f.Field("isAlive", &PlayerController::isAlive)
       .Field("alliesFollowOffset", &PlayerController::alliesFollowOffset)
+      .Field("currentAlliesFollowOffsetX", &PlayerController::currentAlliesFollowOffsetX)
       .Field("walkParticle", &PlayerController::walkParticle)
       .Field("runParticle", &PlayerController::runParticle)
       .Field("deathParticle", &PlayerController::deathParticle)
@@ -192,12 +204,14 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("speedFactor", &PlayerController::speedFactor)
       .Field("speed", &PlayerController::speed)
       .Field("canRun", &PlayerController::canRun)
+      .Field("rb", &PlayerController::rb)
       .Field("currentWayPointIndex", &PlayerController::currentWayPointIndex)
       .Field("canMoveToEngagePoint", &PlayerController::canMoveToEngagePoint)
       .Field("canPickForAttack", &PlayerController::canPickForAttack)
       .Field("canExit", &PlayerController::canExit)
       .Field("randomPositionForAllies", &PlayerController::randomPositionForAllies)
       .Field("damageRate", &PlayerController::damageRate)
+      .Field("damageTimer", &PlayerController::damageTimer)
       .Field("attackRange", &PlayerController::attackRange)
       .Field("damageAmount", &PlayerController::damageAmount)
       .Field("canAttack", &PlayerController::canAttack)
@@ -208,8 +222,11 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("aimHorizontalDamping", &PlayerController::aimHorizontalDamping)
       .Field("aimSoftZoneWidth", &PlayerController::aimSoftZoneWidth)
       .Field("bodyFollowOfset", &PlayerController::bodyFollowOfset)
+      .Field("current", &PlayerController::current)
+      .Field("canChangeZoom", &PlayerController::canChangeZoom)
       .Field("OverlapRadius", &PlayerController::OverlapRadius)
       .Field("SuperPowerDamageAmount", &PlayerController::SuperPowerDamageAmount)
+      .Field("enemyLayer", &PlayerController::enemyLayer)
       .Field("playerCanvas", &PlayerController::playerCanvas)
       .Field("healthbarSlider", &PlayerController::healthbarSlider)
       .Field("healthbarColorImg", &PlayerController::healthbarColorImg)
@@ -222,10 +239,13 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("spaceBetweenAllies", &PlayerController::spaceBetweenAllies)
       .Field("rewPos", &PlayerController::rewPos)
       .Field("rewIndexForPlayer", &PlayerController::rewIndexForPlayer)
+      .Field("canGoToRewardPoint", &PlayerController::canGoToRewardPoint)
       .Field("canDoRewardPoint", &PlayerController::canDoRewardPoint)
       .Field("sunShine", &PlayerController::sunShine)
+      .Field("posNumber", &PlayerController::posNumber)
       .Field("followPosParent", &PlayerController::followPosParent)
-      .Field("canChangeCamVariable", &PlayerController::canChangeCamVariable);
+      .Field("canChangeCamVariable", &PlayerController::canChangeCamVariable)
+      .Field("velocity", &PlayerController::velocity);
   f.Operation("StopRunParticles", &PlayerController::StopRunParticles)
       .Operation("SetRandomPosition", &PlayerController::SetRandomPosition)
       .Operation("GetRandomPositions", &PlayerController::GetRandomPositions)

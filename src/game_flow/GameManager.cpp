@@ -6,7 +6,9 @@
 #include "level/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/widgets/Slider.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "progression/SaveOrLoadManager.h"
@@ -47,10 +49,24 @@ void GameManager::StartLevel() {
 
 void GameManager::StartWave() {
   // The HUD's super-power button group is hidden here once the HUD page exists.
+  // A level without its waves or its hero is a broken scene: say so instead of crashing.
+  if (currentWaveIndex < 0 || currentWaveIndex >= static_cast<int>(waves.size()) || !waves[currentWaveIndex]) {
+    Log::Error("GameManager: no wave " + std::to_string(currentWaveIndex) + " to start (the level has " +
+               std::to_string(waves.size()) + ")");
+    return;
+  }
+  if (!player) {
+    Log::Error("GameManager: no hero (player) to start the wave with");
+    return;
+  }
   currentWave = waves[currentWaveIndex];
   currentWave->WaveActivate(true);
   PlayerController& hero = *player;
+  if (hero.healthbarSlider) hero.healthbarSlider->object().SetActive(false);
   hero.canRun = true;
+  FreezePositionZ(hero.rb, true);
+  // In corridors the hero's own walk moves him: his navigation agent is disabled here once
+  // navigation lands.
   hero.PlayRunParticles(false);
   hero.ChangeSpeed(hero.runSpeed, hero.normalSpeed);
 }
@@ -88,11 +104,15 @@ void GameManager::DebugLog(std::string_view header, std::string_view details, bo
   else Log::Debug(std::string(header) + "<color=green> ==> </color>" + std::string(details));
 }
 
-void GameManager::FreezePosition(bool, Ref<RigidBody>) {
-  // Constraint sets are applied once the rigid body lands with the physics kind.
+void GameManager::FreezePosition(bool active, Ref<RigidBody> rb) {
+  if (!rb) return;
+  rb->constraints = active ? RigidBodyConstraints::FullLock : RigidBodyConstraints::RotationLock;
 }
 
-void GameManager::FreezePositionZ(Ref<RigidBody>, bool) {}
+void GameManager::FreezePositionZ(Ref<RigidBody> rb, bool freezeZ) {
+  if (!rb) return;
+  rb->constraints = freezeZ ? RigidBodyConstraints::LaneLock : RigidBodyConstraints::RotationLock;
+}
 
 void GameManager::Describe(Fields<GameManager>& f) {
   f.Field("attackSpeedBoostTimer", &GameManager::attackSpeedBoostTimer)
@@ -119,7 +139,8 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Field("thisLevelAlliesCount", &GameManager::thisLevelAlliesCount)
       .Field("healthbarColors", &GameManager::healthbarColors)
       .Field("level2Xp", &GameManager::level2Xp)
-      .Field("levelUpFactor", &GameManager::levelUpFactor);
+      .Field("levelUpFactor", &GameManager::levelUpFactor)
+      .Field("mouseOffset", &GameManager::mouseOffset);
   f.Operation("StartLevel", &GameManager::StartLevel)
       .Operation("StartWave", &GameManager::StartWave)
       .Operation("CheckLevelEnded", &GameManager::CheckLevelEnded)

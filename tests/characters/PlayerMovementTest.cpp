@@ -122,6 +122,18 @@ TEST(SlotGrid, NoPrisonersStillMakesTheHolderAndOneColumnMakesOneFile) {
   }
 }
 
+TEST(SlotGrid, ZeroColumnsIsReportedAndBuildsOneFile) {
+  LogCapture log;
+  Fixture f(Level(R"("normalSpeed": 4, "columns": 0, "spaceBetweenAllies": 2)", {{"[5, 0, 0]"}}));
+  f.SetPrisoners({2});
+  (*f.gw)->Tick(1.0f / 60);
+  EXPECT_TRUE(log.Contains("at least 1 column"));
+  ASSERT_EQ(f.hero->randomPositionForAllies.size(), 2u);
+  Vec3 local = f.hero->transform().InverseTransformPoint(f.hero->randomPositionForAllies[1]->RandomObj->transform().position());
+  EXPECT_NEAR(local.x, 0, 1e-4);
+  EXPECT_NEAR(local.z, -2, 1e-4);
+}
+
 // Reached when the magnitudes of x and of z each differ by less than 1; height is ignored.
 TEST(HeroWalk, ArrivalComparesMagnitudesPerAxisStrictly) {
   Fixture f(Level(kHero, {{"[5, 0, 0]"}}));

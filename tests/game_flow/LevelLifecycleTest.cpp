@@ -8,6 +8,7 @@
 #include "level/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/SceneObject.h"
 #include "progression/SaveOrLoadManager.h"
@@ -185,4 +186,42 @@ TEST(LevelLifecycle, DebugLogWritesOnlyWithTheDebuggerOn) {
   l.gm->DebugLog("Ally", "broken", true);
   EXPECT_TRUE(log.Contains("Hero<color=green> ==> </color>ENTER NEW WAVE"));
   EXPECT_TRUE(log.Contains("Ally<color=red> ==> </color>broken"));
+}
+
+TEST(LevelLifecycle, ConstraintSetsAndTheLaneLockOfACorridor) {
+  Level l;
+  SceneObject& box = (*l.gw)->Create("Box");
+  Ref<RigidBody> rb(&box.Add<RigidBody>());
+  l.gm->FreezePosition(true, rb);
+  EXPECT_EQ(rb->constraints, RigidBodyConstraints::FullLock);
+  l.gm->FreezePosition(false, rb);
+  EXPECT_EQ(rb->constraints, RigidBodyConstraints::RotationLock);
+  l.gm->FreezePositionZ(rb, true);
+  EXPECT_EQ(rb->constraints, RigidBodyConstraints::LaneLock);
+  EXPECT_FALSE(rb->IsFrozen(RigidBodyConstraints::FreezePositionX));
+  l.gm->FreezePositionZ(rb, false);
+  EXPECT_EQ(rb->constraints, RigidBodyConstraints::RotationLock);
+  l.gm->FreezePosition(true, Ref<RigidBody>());  // an empty body is ignored
+
+  SceneObject& heroBody = l.hero->object();
+  Ref<RigidBody> heroRb(&heroBody.Add<RigidBody>());
+  l.hero->rb = heroRb;
+  (*l.gw)->Tick(1.0f / 60);
+  l.gm->StartLevel();
+  EXPECT_EQ(heroRb->constraints, RigidBodyConstraints::LaneLock);
+}
+
+TEST(LevelLifecycle, ALevelWithoutWavesReportsInsteadOfStarting) {
+  auto gw = test::MakeGameWorld();
+  ASSERT_TRUE(gw->LoadSceneText(R"({ "format": 1, "name": "Empty", "objects": [
+      { "id": "save", "name": "Save", "components": [ { "type": "SaveOrLoadManager" } ] },
+      { "id": "hero", "name": "Hero", "components": [ { "type": "PlayerController", "normalSpeed": 4 } ] },
+      { "id": "gm", "name": "GameManager", "components": [ { "type": "GameManager", "player": { "ref": "hero" } } ] } ] })")
+                  .ok());
+  gw->Run(0.1f);
+  LogCapture log;
+  gw->Call("GameManager.StartLevel");
+  gw->Run(0.1f);
+  EXPECT_TRUE(log.Contains("no wave 0 to start"));
+  EXPECT_FALSE((*gw)->FindFirst<PlayerController>()->canRun);
 }

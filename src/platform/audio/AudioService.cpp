@@ -6,6 +6,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/backends/null/NullAudioOutput.h"
+#include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -45,23 +46,35 @@ Result<AudioClipRef> AudioService::LoadClip(const std::string& relative) const {
   return LoadAudioClip(world_.assets(), relative);
 }
 
-VoiceSettings AudioService::SettingsFor(const AudioSource& s) const {
+AudioService::ListenerPose AudioService::FindListener() const {
+  ListenerPose pose;
+  auto listeners = world_.FindAll<AudioListener>();
+  std::erase_if(listeners, [](AudioListener* l) { return !l->enabled(); });
+  if (listeners.size() > 1 && !warnedListeners_) {
+    Log::Warning("there are " + std::to_string(listeners.size()) + " audio listeners; the first one, on '" +
+                 listeners[0]->object().name() + "', hears the sound");
+    warnedListeners_ = true;
+  }
+  if (!listeners.empty()) {
+    pose.position = listeners[0]->transform().position();
+    pose.rotation = listeners[0]->transform().rotation();
+  }
+  return pose;
+}
+
+VoiceSettings AudioService::SettingsFor(const AudioSource& s) const { return SettingsFor(s, FindListener()); }
+
+VoiceSettings AudioService::SettingsFor(const AudioSource& s, const ListenerPose& listener) const {
   VoiceSettings v;
   v.pitch = std::max(s.pitch, kMinPitch);
   v.loop = s.loop;
   float blend = std::clamp(s.spatialBlend, 0.f, 1.f);
   float gain = std::clamp(s.volume, 0.f, 1.f) * mixer_.GainFor(s.mixerGroup);
   if (blend > 0) {
-    Vec3 listenerPos;
-    Quat listenerRot;
-    if (auto* listener = world_.FindFirst<AudioListener>(); listener && listener->enabled()) {
-      listenerPos = listener->transform().position();
-      listenerRot = listener->transform().rotation();
-    }
-    Vec3 offset = s.transform().position() - listenerPos;
+    Vec3 offset = s.transform().position() - listener.position;
     float distance = std::sqrt(offset.SqrMagnitude());
     gain *= Lerp(1.f, Attenuation(s, distance), blend);
-    v.position = listenerRot.Inverse() * offset * blend;
+    v.position = listener.rotation.Inverse() * offset * blend;
   }
   v.gain = gain;
   return v;
@@ -90,12 +103,14 @@ bool AudioService::IsPlaying(const AudioSource& source) const {
 
 void AudioService::AfterFrame(float /*dt*/) {
   output_->Advance(world_.clock().unscaledDeltaTime());
+  if (voices_.empty()) return;
+  ListenerPose listener = FindListener();
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (!output_->IsPlaying(it->second)) {
       it = voices_.erase(it);
       continue;
     }
-    output_->Update(it->second, SettingsFor(*it->first));
+    output_->Update(it->second, SettingsFor(*it->first, listener));
     ++it;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/core/Quat.h"
 #include "platform/scene/WorldService.h"
 
 namespace rescue {
@@ -37,7 +38,15 @@ class AudioService : public WorldService {
   void ComponentDestroyed(Component& component) override;
 
  private:
+  struct ListenerPose {
+    Vec3 position;
+    Quat rotation;
+  };
+  ListenerPose FindListener() const;
+  VoiceSettings SettingsFor(const AudioSource& source, const ListenerPose& listener) const;
+
   World& world_;
+  mutable bool warnedListeners_ = false;
   std::unique_ptr<AudioOutput> output_;
   AudioMixer mixer_;
   std::map<const AudioSource*, VoiceId> voices_;

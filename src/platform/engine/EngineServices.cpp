@@ -4,6 +4,7 @@
 
 #include "platform/animation/AnimationService.h"
 #include "platform/cameras/CameraService.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/particles/ParticleService.h"
 #include "platform/rendering/RenderService.h"
 #include "platform/audio/AudioService.h"
@@ -17,6 +18,7 @@
 namespace rescue {
 
 void InstallEngineServices(World& world) {
+  world.AddService(std::make_unique<Navigation>(world));
   world.AddService(std::make_unique<CameraService>(world));
   world.AddService(std::make_unique<AnimationService>());
   world.AddService(std::make_unique<ParticleService>());

@@ -24,6 +24,7 @@ void ParticleEffect::Describe(Fields<ParticleEffect>& f) {
       .Field("gravity", &ParticleEffect::gravity)
       .Field("coneAngle", &ParticleEffect::coneAngle)
       .Field("maxParticles", &ParticleEffect::maxParticles)
+      .Field("additive", &ParticleEffect::additive)
       .ReadOnly("isPlaying", &ParticleEffect::IsPlaying)
       .ReadOnly("isEmitting", &ParticleEffect::isEmitting)
       .ReadOnly("particleCount", &ParticleEffect::particleCount)

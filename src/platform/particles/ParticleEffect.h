@@ -41,6 +41,7 @@ class ParticleEffect : public Component {
   float gravity = 0;           // multiple of 9.81 m/s² downward
   float coneAngle = 25;        // degrees around local +y
   int maxParticles = 500;
+  bool additive = false;       // drawn with additive blending (glows) instead of alpha blending
 
   void Play();
   // Stops emitting; live particles finish their lives.

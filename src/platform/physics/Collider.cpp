@@ -13,4 +13,13 @@ void Collider::OnCreate() {
   if (Physics* p = world().Service<Physics>()) p->Register(*this);
 }
 
+void Collider::OnEnabledChanged() {
+  if (enabled()) return;
+  if (Physics* p = world().Service<Physics>()) p->EndContacts(*this);
+}
+
+void Collider::OnHidden() {
+  if (Physics* p = world().Service<Physics>()) p->EndContacts(*this);
+}
+
 }  // namespace rescue

@@ -27,6 +27,9 @@ class Collider : public Component {
   bool isLive() const { return !destroyed() && created() && isActiveAndEnabled(); }
 
   void OnCreate() override;
+  // Switched off or hidden: its touching pairs end now, so touching again is a new contact.
+  void OnEnabledChanged() override;
+  void OnHidden() override;
 
  protected:
   template <class T>

@@ -14,6 +14,10 @@ namespace rescue {
 
 namespace {
 
+// Kinematic moves above these (metres, degrees per second) are placements.
+constexpr float kPlacementSpeed = 30;
+constexpr float kPlacementTurn = 1440;
+
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -56,13 +60,16 @@ struct BodyPart {
   ColliderShape solid;  // centre and rotation relative to the body
 };
 
-bool SameParts(const std::vector<BodyPart>& a, const std::vector<BodyPart>& b) {
+// Same solids in the same order; their placement may differ.
+bool SameSolids(const std::vector<BodyPart>& a, const std::vector<BodyPart>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (!SameSolid(a[i].solid, b[i].solid) || !Near(a[i].solid.centre, b[i].solid.centre) ||
-        !Near(a[i].solid.rotation, b[i].solid.rotation))
-      return false;
+    if (!SameSolid(a[i].solid, b[i].solid)) return false;
   return true;
+}
+
+bool SamePlace(const BodyPart& a, const BodyPart& b) {
+  return Near(a.solid.centre, b.solid.centre) && Near(a.solid.rotation, b.solid.rotation);
 }
 
 Vec3 FreeAxes(const RigidBody& rb, bool rotation) {
@@ -176,8 +183,7 @@ void Physics::ComponentDestroyed(Component& component) {
       std::erase_if(impl_->colliderSlots, [s](const auto& p) { return p.get() == s; });
       c->physicsSlot_ = nullptr;
     }
-    uint64_t i = c->creationIndex();
-    std::erase_if(impl_->touching, [i](const auto& p) { return p.first == i || p.second == i; });
+    EndContacts(*c);
   } else if (auto* rb = dynamic_cast<RigidBody*>(&component)) {
     std::erase(bodies_, rb);
     if (PhysicsBodySlot* s = rb->physicsSlot_) {
@@ -188,16 +194,21 @@ void Physics::ComponentDestroyed(Component& component) {
   }
 }
 
+void Physics::EndContacts(Collider& collider) {
+  uint64_t i = collider.creationIndex();
+  std::erase_if(impl_->touching, [i](const auto& p) { return p.first == i || p.second == i; });
+}
+
 // ---------------------------------------------------------------- stepping
 
 void Physics::PhysicsStep(float step) {
-  SyncIn();
+  SyncIn(step);
   impl_->world.stepSimulation(step, 0, step);
   WriteBack();
   FindTriggerContacts();
 }
 
-void Physics::SyncIn() {
+void Physics::SyncIn(float step) {
   Impl& im = *impl_;
   for (RigidBody* rb : bodies_) rb->physicsSlot_->solids.clear();
 
@@ -256,7 +267,15 @@ void Physics::SyncIn() {
     }
     bool kinematic = rb->isKinematic || (poseOwner_ && poseOwner_(rb->object()));
     float mass = std::max(rb->mass, 1e-4f);
-    if (!slot.rigid || kinematic != slot.builtKinematic || mass != slot.builtMass || !SameParts(parts, slot.built)) {
+    if (slot.rigid && SameSolids(parts, slot.built)) {
+      // A collider on a child moved against the body: move its part, keep the body.
+      for (size_t i = 0; i < parts.size(); ++i)
+        if (!SamePlace(parts[i], slot.built[i])) {
+          slot.compound->updateChildTransform(static_cast<int>(i), Pose(parts[i].solid.centre, parts[i].solid.rotation));
+          slot.built[i] = parts[i];
+        }
+    }
+    if (!slot.rigid || kinematic != slot.builtKinematic || mass != slot.builtMass || !SameSolids(parts, slot.built)) {
       im.Remove(slot);
       slot.rigid.reset();
       slot.compound = std::make_unique<btCompoundShape>();
@@ -289,8 +308,13 @@ void Physics::SyncIn() {
     body.setLinearFactor(ToBt(linear));
     body.setAngularFactor(ToBt(angular));
     if (kinematic) {
-      // Bullet derives the kinematic velocity from this pose change, so the body pushes.
+      // Bullet derives the kinematic velocity from this pose change, so the body pushes. A jump
+      // faster than anything walks or turns is a placement, not motion: it pushes nothing.
+      const btTransform& was = body.getWorldTransform();
+      float moved = Distance(FromBt(was.getOrigin()), p);
+      float turned = Quat::Angle(FromBt(was.getRotation()), q);
       body.setWorldTransform(Pose(p, q));
+      if (moved > kPlacementSpeed * step || turned > kPlacementTurn * step) body.setInterpolationWorldTransform(Pose(p, q));
     } else {
       if (!slot.wrote || p != slot.writtenPosition || q != slot.writtenRotation) {
         body.setWorldTransform(Pose(p, q));
@@ -305,6 +329,12 @@ void Physics::SyncIn() {
       body.setDamping(std::clamp(rb->linearDamping, 0.0f, 1.0f), std::clamp(rb->angularDamping, 0.0f, 1.0f));
     }
     if (!slot.inWorld) {
+      // Back from hiding: no made-up motion since it was last seen.
+      body.setInterpolationWorldTransform(Pose(p, q));
+      if (kinematic) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+      }
       im.world.addRigidBody(slot.rigid.get());
       slot.inWorld = true;
     }

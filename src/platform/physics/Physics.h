@@ -47,10 +47,12 @@ class Physics : public WorldService {
   // Called by the components when they are created.
   void Register(Collider& collider);
   void Register(RigidBody& body);
+  // Forgets the pairs a collider is touching (it was switched off or hidden).
+  void EndContacts(Collider& collider);
 
  private:
   struct Impl;
-  void SyncIn();
+  void SyncIn(float step);
   void WriteBack();
   void FindTriggerContacts();
 

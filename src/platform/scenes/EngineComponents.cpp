@@ -16,9 +16,11 @@
 #include "platform/animation/Animator.h"
 #include "platform/cameras/CameraBrain.h"
 #include "platform/cameras/VirtualCamera.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/RigAppearance.h"
 
 namespace rescue {
 
@@ -28,6 +30,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<LegacyAnimation>("LegacyAnimation");
   registry.Register<ParticleEffect>("ParticleEffect");
   registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<RigAppearance>("RigAppearance");
   registry.Register<Camera>("Camera");
   registry.Register<VirtualCamera>("VirtualCamera");
   registry.Register<CameraNoise>("CameraNoise");
@@ -47,6 +50,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<BoxCollider>("BoxCollider");
   registry.Register<SphereCollider>("SphereCollider");
   registry.Register<CapsuleCollider>("CapsuleCollider");
+  registry.Register<NavAgent>("NavAgent");
 }
 
 }  // namespace rescue

@@ -1,5 +1,7 @@
 #include "platform/widgets/Image.h"
 
+#include "platform/widgets/BuiltinSprites.h"
+
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -33,7 +35,7 @@ void Image::OnCreate() {
 
 void Image::CheckSprite() {
   spriteMissing_ = false;
-  if (sprite_.empty() || world().assets().empty()) return;
+  if (sprite_.empty() || IsBuiltinSprite(sprite_) || world().assets().empty()) return;
   std::error_code ec;
   std::filesystem::path path = SpritePath(world().assets(), sprite_);
   if (std::filesystem::is_regular_file(path, ec)) return;

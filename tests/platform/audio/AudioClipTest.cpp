@@ -8,7 +8,7 @@ using namespace rescue;
 
 namespace {
 
-struct WavSpec {
+struct WavLayout {
   uint16_t format = 1, channels = 1, bits = 16;
   uint32_t rate = 8000;
   uint32_t frames = 10;
@@ -22,7 +22,7 @@ void Put16(std::vector<uint8_t>& b, uint16_t v) { b.push_back(v & 0xff); b.push_
 void Put32(std::vector<uint8_t>& b, uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff); }
 void PutTag(std::vector<uint8_t>& b, const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i])); }
 
-std::vector<uint8_t> MakeWav(const WavSpec& s) {
+std::vector<uint8_t> MakeWav(const WavLayout& s) {
   std::vector<uint8_t> fmt, data, body;
   uint16_t block = static_cast<uint16_t>(s.channels * s.bits / 8);
   PutTag(fmt, "fmt ");

@@ -199,6 +199,14 @@ TEST(AudioSource, GainFollowsVolumeMixerAndDistance) {
   EXPECT_NEAR(w.audio.SettingsFor(s).gain, 0.2f * 0.5f, 1e-6);
   w.audio.SettingsFor(s);
   EXPECT_EQ(log.Count("Voices"), 1);
+
+  // A second listener is reported once; the first keeps hearing.
+  s.spatialBlend = 1;
+  o.transform().SetPosition({15, 0, 0});
+  w.world.Create("Stray").Add<AudioListener>();
+  EXPECT_NEAR(w.audio.SettingsFor(s).position.z, 5, 1e-4);
+  w.world.Tick(kDt);
+  EXPECT_EQ(log.Count("2 audio listeners"), 1) << log.text();
 }
 
 TEST(AudioSource, SceneSourcesLoadTheirClipsAndPlayOnCreate) {

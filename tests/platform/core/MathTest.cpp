@@ -5,16 +5,10 @@
 #include "platform/core/MathUtil.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Random.h"
+#include "support/VecExpect.h"
 
 using namespace rescue;
-
-namespace {
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using rescue::test::ExpectNear;
 
 TEST(Axes, RotationsFollowTheLeftHandedConvention) {
   // Positive turns: about x takes +y toward +z, about y takes +z toward +x, about z takes +x toward +y.

@@ -125,7 +125,7 @@ TEST_F(PhysicsWorld, KinematicBodiesFollowTheirTransformsAndPushOthers) {
   With<BoxCollider>(blade);
   SceneObject& crate = Make("crate", {0.5f, 0, 0});
   With<BoxCollider>(crate);
-  Body(crate, C::LaneLock);
+  RigidBody& crateBody = Body(crate, C::LaneLock);
   for (int i = 0; i < 60; ++i) {
     pusher.transform().SetPosition({-2.0f + 0.05f * static_cast<float>(i), 0, 0});
     world.Tick(0.02f);
@@ -134,6 +134,14 @@ TEST_F(PhysicsWorld, KinematicBodiesFollowTheirTransformsAndPushOthers) {
   }
   // The blade's front face ended at x = 1.45; the crate (half size 0.5) sits beyond it.
   EXPECT_GE(crate.transform().position().x, 1.45f + 0.5f - 0.05f);
+  // The blade slides out on its own: the body's part moves with it.
+  crateBody.velocity = {};
+  crate.transform().SetPosition({1.95f, 0, 0});
+  for (int i = 1; i <= 20; ++i) {
+    blade.transform().SetLocalPosition({0.5f + 0.05f * static_cast<float>(i), 0, 0});
+    world.Tick(0.02f);
+  }
+  EXPECT_GE(crate.transform().position().x, 2.45f + 0.5f - 0.05f);
 }
 
 TEST_F(PhysicsWorld, ABodyWhosePoseIsOwnedElsewhereIsNeverWrittenBackButStillPushes) {
@@ -213,4 +221,31 @@ TEST_F(PhysicsWorld, ObjectsDestroyedOrChangedBetweenStepsLeaveTheWorldConsisten
   balls[3]->SetActive(true);
   Run(1.5f);
   EXPECT_NEAR(balls[3]->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsWorld, AKinematicBodyPlacedOrShownSomewhereElseDoesNotFlingWhatItLandsBy) {
+  SceneObject& carrier = Make("carrier", {-20, 0, 0});
+  With<BoxCollider>(carrier);
+  Body(carrier).isKinematic = true;
+  SceneObject& crate = Make("crate", {0, 0, 0});
+  With<BoxCollider>(crate);
+  RigidBody& crateBody = Body(crate, C::LaneLock);
+  Run(0.1f);
+  carrier.SetActive(false);
+  Run(0.1f);
+  carrier.transform().SetPosition({-0.95f, 0, 0});  // 5 cm into the crate
+  carrier.SetActive(true);
+  Run(0.1f);
+  // Pushed out of the overlap, not launched by a 20 m jump read as motion.
+  EXPECT_LT(std::fabs(crateBody.velocity.x), 2.0f);
+  EXPECT_LT(crate.transform().position().x, 0.5f);
+  // The same for a jump while shown (a character put into its slot).
+  carrier.transform().SetPosition({-20, 0, 0});
+  Run(0.1f);
+  crateBody.velocity = {};
+  Vec3 crateAt = crate.transform().position();
+  carrier.transform().SetPosition({crateAt.x - 0.95f, 0, 0});
+  Run(0.1f);
+  EXPECT_LT(std::fabs(crateBody.velocity.x), 2.0f);
+  EXPECT_LT(crate.transform().position().x, crateAt.x + 0.5f);
 }

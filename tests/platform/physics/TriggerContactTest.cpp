@@ -52,6 +52,20 @@ TEST_F(Triggers, OncePerEntryNoRepeatWhileInsideAgainAfterLeaving) {
   EXPECT_EQ(log.size(), 3u);
 }
 
+TEST_F(Triggers, SwitchingAColliderOffAndOnBetweenStepsIsANewEntry) {
+  HeroAt(5);
+  log.clear();
+  heroCapsule->SetEnabled(false);
+  heroCapsule->SetEnabled(true);
+  HeroAt(5);
+  EXPECT_EQ(log.size(), 3u);
+  log.clear();
+  trap->SetActive(false);
+  trap->SetActive(true);
+  HeroAt(5);
+  EXPECT_EQ(log.size(), 3u);
+}
+
 TEST_F(Triggers, TouchingCountsAndAMissByAHairDoesNot) {
   HeroAt(4.0f - 0.01f);  // capsule surface (radius 0.5) 1 cm short of the box face at z = 4.5
   EXPECT_TRUE(log.empty());

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "support/VecExpect.h"
+
 #include "platform/scene/World.h"
 
 using namespace rescue;
+using rescue::test::ExpectNear;
 
 namespace {
-
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 struct Recorder : Component {
   std::vector<std::string>* log = nullptr;

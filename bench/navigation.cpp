@@ -1,0 +1,76 @@
+#include <benchmark/benchmark.h>
+
+#include "platform/core/Random.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/scene/World.h"
+
+using namespace rescue;
+
+namespace {
+
+NavBox Box(Vec3 centre, Vec3 size) { return {centre, size * 0.5f, {}}; }
+
+// Ground of width x depth with its top at y = 0 and `count` crates of 1..3 m scattered on it,
+// kept off a clear strip at the edges.
+NavGeometry Arena(float width, float depth, int count, uint64_t seed) {
+  NavGeometry g;
+  g.ground.push_back(Box({0, -0.5f, 0}, {width, 1, depth}));
+  Random random(seed);
+  for (int i = 0; i < count; ++i) {
+    float sx = random.Range(1.0f, 3.0f), sz = random.Range(1.0f, 3.0f);
+    Vec3 at{random.Range(-width / 2 + 3, width / 2 - 3), 1, random.Range(-depth / 2 + 3, depth / 2 - 3)};
+    g.obstacles.push_back({at, Vec3{sx, 2, sz} * 0.5f, Quat::Euler(0, random.Range(0.0f, 90.0f), 0)});
+  }
+  return g;
+}
+
+// One frame of 200 agents walking to random destinations in a 100 x 20 m arena with 30 obstacles;
+// an agent that arrives gets a new destination.
+void BM_CrowdFrame200Agents(benchmark::State& state) {
+  World world;
+  Navigation& nav = *world.Service<Navigation>();
+  if (auto s = nav.Bake(Arena(100, 20, 30, 7)); !s) {
+    state.SkipWithError(s.error().c_str());
+    return;
+  }
+  Random& random = world.random();
+  auto somewhere = [&] { return Vec3{random.Range(-49.0f, 49.0f), 0, random.Range(-9.0f, 9.0f)}; };
+  std::vector<NavAgent*> agents;
+  for (int i = 0; i < 200; ++i) {
+    SceneObject& o = world.Create("agent");
+    o.transform().SetPosition(somewhere());
+    NavAgent& a = o.Add<NavAgent>();
+    a.SetDestination(somewhere());
+    agents.push_back(&a);
+  }
+  for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60);  // paths found, everyone walking
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (NavAgent* a : agents)
+      if (a->hasArrived()) a->SetDestination(somewhere());
+    state.ResumeTiming();
+    world.Tick(1.0f / 60);
+  }
+  state.counters["walking"] = static_cast<double>(nav.crowdSize());
+}
+BENCHMARK(BM_CrowdFrame200Agents)->Unit(benchmark::kMillisecond);
+
+// Baking a level-sized ground: 250 x 30 m with 60 obstacles, default settings.
+void BM_Bake250x30With60Obstacles(benchmark::State& state) {
+  NavGeometry g = Arena(250, 30, 60, 11);
+  int polygons = 0;
+  for (auto _ : state) {
+    auto mesh = NavMesh::Bake(g, {});
+    if (!mesh.ok()) {
+      state.SkipWithError(mesh.error().c_str());
+      return;
+    }
+    polygons = mesh.value()->polygonCount();
+  }
+  state.counters["polygons"] = polygons;
+}
+BENCHMARK(BM_Bake250x30With60Obstacles)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "platform/backends/sdl_gl/Atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include <stb_image.h>
+
+namespace rescue::gl {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+// Coverage of a shape given as a signed distance (negative inside), one pixel of antialiasing.
+float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+
+float RoundedBox(float px, float py, float cx, float cy, float hw, float hh, float r) {
+  float qx = std::abs(px - cx) - (hw - r), qy = std::abs(py - cy) - (hh - r);
+  float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float Circle(float px, float py, float cx, float cy, float r) { return std::hypot(px - cx, py - cy) - r; }
+
+float Segment(float px, float py, float ax, float ay, float bx, float by, float r) {
+  float dx = bx - ax, dy = by - ay;
+  float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(px - (ax + t * dx), py - (ay + t * dy)) - r;
+}
+
+// A star's signed distance, good enough for a small icon.
+float Star(float px, float py, float cx, float cy, float r) {
+  float a = std::atan2(py - cy, px - cx) + kPi / 2;
+  float k = std::fmod(a + 10 * kPi, 2 * kPi / 5) - kPi / 5;
+  float edge = r * (0.55f + 0.45f * std::abs(k) / (kPi / 5));
+  return std::hypot(px - cx, py - cy) - edge * 0.85f;
+}
+
+float Heart(float px, float py, float cx, float cy, float r) {
+  float x = (px - cx) / r, y = (cy - py) / r + 0.25f;
+  float v = std::pow(x * x + y * y - 0.5f, 3.0f) - x * x * y * y * y * 0.7f;
+  return v < 0 ? -1.0f : 1.0f;
+}
+
+using Layer = std::function<float(float, float)>;  // signed distance at a pixel centre
+
+}  // namespace
+
+Atlas::Atlas(int size) : size_(size), pixels_(size_t(size) * size * 4, 0) {
+  auto w = Allocate(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) std::fill_n(Pixel(PixelX(*w) + x, PixelY(*w) + y), 4, 255);
+  // Sample the middle so filtering never reaches the gutter.
+  white_ = *w;
+  float half = 1.5f / size_;
+  white_.u0 += half; white_.u1 -= half; white_.v0 += half; white_.v1 -= half;
+  named_["white"] = white_;
+}
+
+std::optional<AtlasRegion> Atlas::Allocate(int w, int h) {
+  if (w + 2 > size_ || h + 2 > size_) return std::nullopt;
+  if (shelfX_ + w + 2 > size_) {
+    shelfY_ += shelfHeight_;
+    shelfX_ = 0;
+    shelfHeight_ = 0;
+  }
+  if (shelfY_ + h + 2 > size_) return std::nullopt;
+  int x = shelfX_ + 1, y = shelfY_ + 1;
+  shelfX_ += w + 2;
+  shelfHeight_ = std::max(shelfHeight_, h + 2);
+  AtlasRegion r;
+  r.u0 = float(x) / size_;
+  r.v0 = float(y) / size_;
+  r.u1 = float(x + w) / size_;
+  r.v1 = float(y + h) / size_;
+  r.width = w;
+  r.height = h;
+  return r;
+}
+
+const AtlasRegion* Atlas::Find(std::string_view name) const {
+  auto slash = name.find_last_of("/\\");
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  auto dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  auto it = named_.find(name);
+  return it == named_.end() ? nullptr : &it->second;
+}
+
+void Atlas::DrawBuiltinSprites() {
+  // Each sprite is layers of (shape, colour) painted over each other; white shapes take the
+  // image's tint, coloured ones keep their colour.
+  auto paint = [&](const std::string& name, int w, int h, int border, std::vector<std::pair<Layer, Rgba>> layers) {
+    auto region = Allocate(w, h);
+    if (!region) return;
+    region->border = border;
+    int ox = PixelX(*region), oy = PixelY(*region);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float px = x + 0.5f, py = y + 0.5f;
+        Rgba c{0, 0, 0, 0};
+        for (auto& [shape, col] : layers) {
+          float a = Cover(shape(px, py)) * col.a;
+          float outA = a + c.a * (1 - a);
+          if (outA > 0) {
+            c.r = (col.r * a + c.r * c.a * (1 - a)) / outA;
+            c.g = (col.g * a + c.g * c.a * (1 - a)) / outA;
+            c.b = (col.b * a + c.b * c.a * (1 - a)) / outA;
+          }
+          c.a = outA;
+        }
+        uint8_t* p = Pixel(ox + x, oy + y);
+        p[0] = uint8_t(std::lround(c.r * 255));
+        p[1] = uint8_t(std::lround(c.g * 255));
+        p[2] = uint8_t(std::lround(c.b * 255));
+        p[3] = uint8_t(std::lround(c.a * 255));
+      }
+    named_[name] = *region;
+  };
+  const Rgba white{1, 1, 1, 1}, shade{0.75f, 0.75f, 0.8f, 1}, dark{0.15f, 0.15f, 0.2f, 1};
+  paint("panel", 64, 64, 24, {{[](float x, float y) { return RoundedBox(x, y, 32, 32, 32, 32, 22); }, white}});
+  paint("circle", 128, 128, 0, {{[](float x, float y) { return Circle(x, y, 64, 64, 63); }, white}});
+  paint("ring", 128, 128, 0, {{[](float x, float y) { return std::abs(Circle(x, y, 64, 64, 56)) - 7; }, white}});
+  paint("bubble", 96, 96, 0,
+        {{[](float x, float y) { return std::min(RoundedBox(x, y, 48, 40, 46, 38, 18), Segment(x, y, 40, 70, 30, 92, 6)); }, white}});
+  paint("potion", 64, 64, 0,
+        {{[](float x, float y) { return std::min(Circle(x, y, 32, 40, 20), RoundedBox(x, y, 32, 14, 8, 12, 3)); }, {0.95f, 0.3f, 0.75f, 1}},
+         {[](float x, float y) { return RoundedBox(x, y, 32, 6, 10, 4, 2); }, {0.55f, 0.35f, 0.2f, 1}},
+         {[](float x, float y) { return Circle(x, y, 24, 34, 5); }, {1, 1, 1, 0.8f}}});
+  paint("band", 64, 64, 0,
+        {{[](float x, float y) { return std::min(Circle(x, y, 20, 22, 9), RoundedBox(x, y, 20, 46, 13, 14, 8)); }, shade},
+         {[](float x, float y) { return std::min(Circle(x, y, 44, 22, 9), RoundedBox(x, y, 44, 46, 13, 14, 8)); }, shade},
+         {[](float x, float y) { return std::min(Circle(x, y, 32, 18, 11), RoundedBox(x, y, 32, 46, 15, 17, 9)); }, white}});
+  paint("pause", 64, 64, 0,
+        {{[](float x, float y) { return std::min(RoundedBox(x, y, 22, 32, 7, 22, 3), RoundedBox(x, y, 42, 32, 7, 22, 3)); }, white}});
+  paint("superpower", 64, 64, 0,
+        {{[](float x, float y) {
+            // A lightning bolt: two slanted strokes.
+            return std::min(Segment(x, y, 38, 4, 22, 34, 6), std::min(Segment(x, y, 22, 34, 42, 30, 6), Segment(x, y, 42, 30, 26, 60, 6)));
+          }, {1, 0.85f, 0.2f, 1}}});
+  paint("arrow", 64, 64, 0,
+        {{[](float x, float y) { return std::min(Segment(x, y, 32, 58, 32, 14, 7), std::min(Segment(x, y, 32, 8, 14, 28, 7), Segment(x, y, 32, 8, 50, 28, 7))); }, white}});
+  paint("star", 64, 64, 0, {{[](float x, float y) { return Star(x, y, 32, 34, 30); }, {1, 0.85f, 0.2f, 1}}});
+  paint("heart", 64, 64, 0, {{[](float x, float y) { return Heart(x, y, 32, 32, 26); }, {0.95f, 0.2f, 0.3f, 1}}});
+  paint("emote_charge", 64, 64, 0,
+        {{[](float x, float y) { return Segment(x, y, 10, 54, 46, 18, 6); }, dark},
+         {[](float x, float y) { return std::min(Segment(x, y, 46, 18, 30, 18, 5), Segment(x, y, 46, 18, 46, 34, 5)); }, dark}});
+  paint("emote_attack", 64, 64, 0,
+        {{[](float x, float y) { return std::min(Segment(x, y, 12, 12, 52, 52, 5), Segment(x, y, 52, 12, 12, 52, 5)); }, {0.85f, 0.15f, 0.15f, 1}}});
+  paint("emote_help", 64, 64, 0,
+        {{[](float x, float y) { return std::min(std::abs(Circle(x, y, 32, 22, 12)) - 4 + (y > 24 && x < 32 ? 100.0f : 0.0f),
+                                                 Segment(x, y, 38, 32, 32, 40, 4)); }, dark},
+         {[](float x, float y) { return Circle(x, y, 32, 52, 5); }, dark}});
+  paint("emote_happy", 64, 64, 0,
+        {{[](float x, float y) { return Circle(x, y, 32, 32, 28); }, {1, 0.85f, 0.2f, 1}},
+         {[](float x, float y) { return std::min(Circle(x, y, 22, 24, 4), Circle(x, y, 42, 24, 4)); }, dark},
+         {[](float x, float y) { return std::abs(Circle(x, y, 32, 32, 16)) - 3 + (y < 38 ? 100.0f : 0.0f); }, dark}});
+}
+
+bool Atlas::AddPng(const std::string& name, const std::string& file, std::string& error) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+  if (!data) {
+    error = file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read");
+    return false;
+  }
+  auto region = Allocate(w, h);
+  if (!region) {
+    stbi_image_free(data);
+    error = file + ": no room left in the sprite atlas";
+    return false;
+  }
+  int ox = PixelX(*region), oy = PixelY(*region);
+  for (int y = 0; y < h; ++y) std::copy_n(data + size_t(y) * w * 4, size_t(w) * 4, Pixel(ox, oy + y));
+  stbi_image_free(data);
+  named_[name] = *region;
+  dirty = true;
+  return true;
+}
+
+}  // namespace rescue::gl

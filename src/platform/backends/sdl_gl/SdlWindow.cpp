@@ -1,0 +1,79 @@
+#include "platform/backends/sdl_gl/SdlWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/core/Log.h"
+
+namespace rescue::gl {
+
+SdlWindow::~SdlWindow() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Status SdlWindow::Open(const std::string& title, int width, int height, bool fullscreen, bool hidden) {
+  // Touch presses arrive as finger events only; mouse events stay the mouse's.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return Error{std::string("cannot start the video system: ") + SDL_GetError()};
+  sdlStarted_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window_) return Error{std::string("cannot open the window: ") + SDL_GetError()};
+  SDL_SetWindowMinimumSize(window_, 120, 200);
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) return Error{std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError()};
+  if (epoxy_gl_version() < 33) return Error{"OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version())};
+  // Virtual displays offer no vsync; the loop still runs, so this is only worth a debug line.
+  if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug(std::string("vsync is not available: ") + SDL_GetError());
+  fullscreen_ = fullscreen;
+  windowedWidth_ = width;
+  windowedHeight_ = height;
+  return Status::Ok();
+}
+
+void SdlWindow::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+    fullscreen_ = !fullscreen_;
+  }
+}
+
+void SdlWindow::NoteResized() {
+  if (fullscreen_ || !window_) return;
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+  SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+}
+
+void SdlWindow::WindowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+
+Letterbox SdlWindow::letterbox() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return Letterbox::Fit(w, h);
+}
+
+void SdlWindow::ToFramebuffer(float& x, float& y) const {
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  if (ww > 0 && wh > 0) {
+    x *= float(dw) / float(ww);
+    y *= float(dh) / float(wh);
+  }
+}
+
+void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace rescue::gl

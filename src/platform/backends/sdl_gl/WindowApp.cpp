@@ -1,0 +1,229 @@
+#include "platform/backends/sdl_gl/WindowApp.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/backends/sdl_gl/Atlas.h"
+#include "platform/backends/sdl_gl/Font.h"
+#include "platform/backends/sdl_gl/FrameBuilder.h"
+#include "platform/backends/sdl_gl/GlRenderer.h"
+#include "platform/backends/sdl_gl/SdlWindow.h"
+#include "platform/backends/sdl_gl/WindowInput.h"
+#include "platform/backends/sdl_gl/WindowSettings.h"
+#include "platform/core/Log.h"
+#include "platform/scene/World.h"
+
+#include "platform/rendering/RenderBackend.h"
+#include "platform/rendering/RenderService.h"
+#include "platform/audio/AudioService.h"
+#include "platform/backends/openal/OpenAlAudioOutput.h"
+#include "platform/save/DataDirectory.h"
+
+namespace rescue {
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kMaxFrameTime = 0.1f;
+
+std::filesystem::path ResolveDataDir(const std::filesystem::path& given) {
+  if (!given.empty()) return given;
+  auto dir = DataDirectoryPath(std::nullopt);
+  if (dir) return *dir;
+  Log::Warning("window settings: " + dir.error() + "; the window size is not remembered");
+  return {};
+}
+
+// Milliseconds since the process started (the kernel's start time, in clock ticks).
+double MsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  // Field 22 is the start time; after the name, the state is field 3.
+  for (int i = 3; i < 22 && rest >> field; ++i) {}
+  unsigned long long start = 0;
+  if (!(rest >> start)) return -1;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  double ticks = double(sysconf(_SC_CLK_TCK));
+  return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(start) / ticks) * 1000.0;
+}
+
+struct FrameTimes {
+  int frames = 0;
+  double buildMs = 0, renderMs = 0, frameMs = 0;
+};
+
+class WindowRenderer : public RenderBackend {
+ public:
+  WindowRenderer(gl::SdlWindow& window, gl::GlRenderer& gl, gl::FrameBuilder& builder, gl::Atlas& atlas)
+      : window_(window), gl_(gl), builder_(builder), atlas_(atlas) {}
+
+  void Draw(World& world) override { DrawFrame(world); }
+
+  void DrawFrame(World& world) {
+    auto t0 = WallClock::now();
+    builder_.Build(world, scene_);
+    overlay.buildMs = float(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
+    builder_.AddOverlay(world, overlay, scene_);
+    if (atlas_.dirty) {
+      gl_.UploadAtlas(atlas_);
+      atlas_.dirty = false;
+    }
+    auto t1 = WallClock::now();
+    gl::RenderStats stats = gl_.Render(scene_, window_.letterbox());
+    auto t2 = WallClock::now();
+    overlay.drawCalls = stats.drawCalls;
+    times.frames++;
+    times.buildMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    times.renderMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    drewThisFrame = true;
+  }
+
+  gl::OverlayInfo overlay;
+  FrameTimes times;
+  bool drewThisFrame = false;
+
+ private:
+  gl::SdlWindow& window_;
+  gl::GlRenderer& gl_;
+  gl::FrameBuilder& builder_;
+  gl::Atlas& atlas_;
+  gl::FrameScene scene_;
+};
+
+Status WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb, int w, int h) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (!stbi_write_png(file.string().c_str(), w, h, 3, rgb.data(), w * 3))
+    return Error{"cannot write the screenshot " + file.string()};
+  return Status::Ok();
+}
+
+}  // namespace
+
+int RunWindowedGame(World& world, const WindowOptions& options) {
+  const bool timing = std::getenv("RESCUE_RUN_FRAME_STATS") != nullptr;
+  const std::filesystem::path dataDir = ResolveDataDir(options.dataDir);
+  gl::WindowSettings settings = gl::WindowSettings::Load(dataDir);
+  int width = options.width.value_or(settings.width);
+  int height = options.height.value_or(settings.height);
+  bool fullscreen = options.fullscreen || (!options.width && settings.fullscreen);
+  const bool screenshotMode = !options.screenshot.empty();
+
+  gl::SdlWindow window;
+  if (Status s = window.Open("Rescue Run", width, height, fullscreen, options.hiddenWindow); !s) {
+    Log::Error("window: " + s.error());
+    return 1;
+  }
+
+  gl::Atlas atlas(1024);
+  atlas.DrawBuiltinSprites();
+  std::unique_ptr<gl::Font> font;
+  if (auto f = gl::Font::Load(kFontFile, atlas); f) font = std::make_unique<gl::Font>(std::move(*f));
+  else Log::Error(f.error() + " (install fonts-dejavu-core); text is not drawn");
+
+  gl::GlRenderer renderer;
+  if (Status s = renderer.Init(atlas); !s) {
+    Log::Error("renderer: " + s.error());
+    return 1;
+  }
+  atlas.dirty = false;
+
+  gl::RigClipLibrary clips;
+  std::filesystem::path assets = world.assets().empty() ? std::filesystem::path(RESCUE_SOURCE_ASSETS) : world.assets();
+  if (Status s = clips.LoadFolder(assets / "animations"); !s) Log::Error("rig clips: " + s.error());
+
+  gl::FrameBuilder builder(atlas, font.get(), clips);
+  WindowRenderer drawer(window, renderer, builder, atlas);
+  gl::WindowInput input(window, world.app());
+  world.SetInputSource(&input);
+  RenderService* renderService = world.Service<RenderService>();
+  if (renderService) renderService->SetBackend(&drawer);
+  // The window plays sound through the device unless muted; the app may have put it in already.
+  if (auto* audio = world.Service<AudioService>(); audio && !options.mute && audio->output().name() == "null")
+    audio->SetOutput(OpenAlAudioOutput::CreateOrFallBack());
+
+  int status = 0;
+  bool presentedOnce = false;
+  auto last = WallClock::now();
+  auto overlayClock = last;
+  int overlayFrames = 0;
+  while (!world.app().quitRequested()) {
+    auto now = WallClock::now();
+    float measured = std::chrono::duration<float>(now - last).count();
+    last = now;
+    // A screenshot run steps evenly so the picture at a game time is the same on every machine.
+    float dt = screenshotMode ? 1.0f / 60.0f : std::clamp(measured, 0.0f, kMaxFrameTime);
+    if (options.beforeFrame && !options.beforeFrame(world)) break;
+
+    drawer.drewThisFrame = false;
+    world.Tick(dt);
+    if (!drawer.drewThisFrame) drawer.DrawFrame(world);
+
+    if (input.TakeOverlayToggle()) drawer.overlay.visible = !drawer.overlay.visible;
+    if (input.TakeFullscreenToggle()) window.ToggleFullscreen();
+    if (input.TakeResized()) window.NoteResized();
+    ++overlayFrames;
+    float sinceOverlay = std::chrono::duration<float>(now - overlayClock).count();
+    if (sinceOverlay >= 0.5f) {
+      drawer.overlay.fps = float(overlayFrames) / sinceOverlay;
+      drawer.overlay.frameMs = sinceOverlay * 1000.0f / float(overlayFrames);
+      overlayFrames = 0;
+      overlayClock = now;
+    }
+
+    if (screenshotMode && world.clock().time() + 1e-6 >= options.screenshotAt) {
+      gl::Letterbox lb = window.letterbox();
+      Status s = WritePng(options.screenshot, renderer.ReadPixels(lb.windowWidth, lb.windowHeight), lb.windowWidth, lb.windowHeight);
+      if (!s) {
+        Log::Error(s.error());
+        status = 1;
+      }
+      world.app().Quit();
+    }
+    window.Present();
+    if (!presentedOnce) {
+      presentedOnce = true;
+      if (timing) std::fprintf(stderr, "frame-stats: first-present-ms %.1f\n", MsSinceProcessStart());
+    }
+  }
+
+  if (timing && drawer.times.frames > 0) {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::fprintf(stderr, "frame-stats: frames %d build-ms %.3f render-ms %.3f peak-rss-mb %.1f\n", drawer.times.frames,
+                 drawer.times.buildMs / drawer.times.frames, drawer.times.renderMs / drawer.times.frames,
+                 double(ru.ru_maxrss) / 1024.0);
+  }
+
+  world.SetInputSource(nullptr);
+  if (renderService && renderService->backend() == &drawer) renderService->SetBackend(nullptr);
+  if (!screenshotMode) {
+    settings.fullscreen = window.fullscreen();
+    window.NoteResized();
+    settings.width = window.windowedWidth();
+    settings.height = window.windowedHeight();
+    // The data folder is made the way saves make it (mode 0700) before the file goes in.
+    if (!dataDir.empty()) {
+      if (auto made = PrepareDataDirectory(dataDir); !made) Log::Warning("window settings not saved: " + made.error());
+      else if (Status s = settings.Save(dataDir); !s) Log::Warning("window settings not saved: " + s.error());
+    }
+  }
+  return status;
+}
+
+}  // namespace rescue

@@ -1,0 +1,411 @@
+#include "platform/navigation/Navigation.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavSceneGeometry.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/World.h"
+#include "platform/scenes/SceneManager.h"
+
+namespace rescue {
+
+namespace {
+
+constexpr int kInitialCapacity = 64;
+constexpr float kArriveDistance = 0.05f;  // stands this close to a destination with no stopping distance
+constexpr float kMinBrakingSpeed = 0.25f;
+constexpr float kMaxSubstep = 1.0f / 30.0f;
+
+Vec3 ToVec(const float* v) { return {v[0], v[1], v[2]}; }
+void FromVec(Vec3 v, float* out) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
+
+bool Pending(unsigned char state) {
+  return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+}  // namespace
+
+Navigation::Navigation(World& world) : world_(world) {}
+
+Navigation::~Navigation() { dtFreeCrowd(crowd_); }
+
+// ---------------------------------------------------------------- mesh
+
+void Navigation::SceneLoaded() {
+  if (auto s = Rebake(); !s) Log::Error("scene '" + world_.scenes().activeSceneName() + "': " + s.error());
+}
+
+Status Navigation::Rebake() {
+  std::vector<std::string> problems;
+  const Json& all = world_.scenes().settings();
+  NavBakeSettings settings =
+      NavBakeSettings::FromJson(all.is_object() && all.contains("navigation") ? all["navigation"] : Json(), problems);
+  for (const std::string& p : problems)
+    Log::Error("scene '" + world_.scenes().activeSceneName() + "', navigation settings: " + p + " (default kept)");
+  NavGeometry geometry = GatherNavGeometry(world_);
+  if (geometry.ground.empty()) {
+    ClearMesh();
+    return {};
+  }
+  return Bake(geometry, settings);
+}
+
+Status Navigation::Bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
+  auto baked = NavMesh::Bake(geometry, settings);
+  if (!baked.ok()) return Error{baked.error()};
+  mesh_ = std::move(baked.value());
+  RebuildCrowd(std::max(capacity_, kInitialCapacity), std::max(maxRadius_, 1.0f));
+  return {};
+}
+
+void Navigation::ClearMesh() {
+  for (NavAgent* a : slots_)
+    if (a) Leave(*a, false);
+  dtFreeCrowd(crowd_);
+  crowd_ = nullptr;
+  slots_.clear();
+  mesh_.reset();
+}
+
+std::optional<Vec3> Navigation::NearestPoint(Vec3 point) const {
+  if (!mesh_) return std::nullopt;
+  return mesh_->NearestPoint(point);
+}
+
+int Navigation::crowdSize() const {
+  return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](NavAgent* a) { return a != nullptr; }));
+}
+
+// ---------------------------------------------------------------- crowd
+
+void Navigation::RebuildCrowd(int capacity, float maxRadius) {
+  for (NavAgent* a : slots_)
+    if (a) Leave(*a, false);
+  dtFreeCrowd(crowd_);
+  crowd_ = nullptr;
+  slots_.clear();
+  capacity_ = capacity;
+  maxRadius_ = maxRadius;
+  if (!mesh_) return;
+  crowd_ = dtAllocCrowd();
+  if (!crowd_ || !crowd_->init(capacity_, maxRadius_, &mesh_->detour())) {
+    Log::Error("navigation: could not make a crowd of " + std::to_string(capacity_) + " agents");
+    dtFreeCrowd(crowd_);
+    crowd_ = nullptr;
+    return;
+  }
+  // One avoidance setting for everyone: fair quality at a cost that holds for a few hundred agents.
+  dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+  avoid.velBias = 0.5f;
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 2;
+  crowd_->setObstacleAvoidanceParams(0, &avoid);
+  slots_.assign(static_cast<size_t>(capacity_), nullptr);
+  for (NavAgent* a : agents_)
+    if (Participates(*a)) Join(*a);
+}
+
+void Navigation::FillParams(const NavAgent& agent, float maxSpeed, bool avoid, dtCrowdAgentParams& p) const {
+  p = {};
+  p.radius = std::max(agent.radius, 0.01f);
+  p.height = std::max(agent.height, 0.01f);
+  p.maxAcceleration = std::max(agent.acceleration, 0.0f);
+  p.maxSpeed = std::max(maxSpeed, 0.0f);
+  p.collisionQueryRange = p.radius * 12;
+  p.pathOptimizationRange = p.radius * 30;
+  p.separationWeight = 2;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  if (avoid) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = 0;
+  p.queryFilterType = 0;
+  p.userData = nullptr;
+}
+
+bool Navigation::Participates(const NavAgent& agent) const {
+  return agent.created() && !agent.destroyed() && agent.enabled() && agent.object().activeInHierarchy();
+}
+
+bool Navigation::Join(NavAgent& agent) {
+  if (agent.crowdIndex_ >= 0) return true;
+  if (!mesh_) return false;
+  if (!crowd_ || agent.radius > maxRadius_ || crowdSize() >= capacity_) {
+    // Slots or reach run out: a larger crowd, everyone rejoins (this agent included).
+    RebuildCrowd(crowdSize() >= capacity_ ? capacity_ * 2 : capacity_, std::max(maxRadius_, agent.radius));
+    return agent.crowdIndex_ >= 0;
+  }
+  dtPolyRef ref;
+  Vec3 at;
+  if (!mesh_->NearestPoint(agent.transform().position(), ref, at)) {
+    Log::Warning("NavAgent on '" + agent.object().name() + "': no point of the navigation mesh is near it");
+    return false;
+  }
+  dtCrowdAgentParams params;
+  FillParams(agent, agent.speed, true, params);
+  float pos[3];
+  FromVec(at, pos);
+  int index = crowd_->addAgent(pos, &params);
+  if (index < 0) {
+    Log::Error("NavAgent on '" + agent.object().name() + "': the crowd refused it");
+    return false;
+  }
+  slots_[static_cast<size_t>(index)] = &agent;
+  agent.crowdIndex_ = index;
+  agent.lastSpeedField_ = agent.speed;
+  agent.targetRequested_ = false;
+  agent.arrived_ = false;
+  agent.transform().SetPosition(at);
+  agent.lastPosition_ = agent.transform().position();
+  if (agent.hasDestination_ && !agent.isStopped) RequestTarget(agent);
+  return true;
+}
+
+void Navigation::Leave(NavAgent& agent, bool forget) {
+  if (agent.crowdIndex_ >= 0) {
+    if (crowd_) crowd_->removeAgent(agent.crowdIndex_);
+    if (static_cast<size_t>(agent.crowdIndex_) < slots_.size()) slots_[static_cast<size_t>(agent.crowdIndex_)] = nullptr;
+    agent.crowdIndex_ = -1;
+  }
+  agent.targetRequested_ = false;
+  agent.arrived_ = false;
+  if (forget) agent.hasDestination_ = false;
+}
+
+// ---------------------------------------------------------------- agent side
+
+void Navigation::Track(NavAgent& agent) {
+  // Physics is installed after navigation; it learns on the first agent who owns which positions.
+  if (!poseQuerySet_) {
+    if (Physics* physics = world_.Service<Physics>()) {
+      physics->SetPoseOwnerQuery([](SceneObject& o) {
+        NavAgent* a = o.Get<NavAgent>();
+        return a && a->isActiveAndEnabled();
+      });
+      poseQuerySet_ = true;
+    }
+  }
+  if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) agents_.push_back(&agent);
+  // Made disabled or hidden, it keeps the destination its scene gave it for when it joins.
+  if (Participates(agent)) Join(agent);
+}
+
+void Navigation::Refresh(NavAgent& agent) {
+  if (Participates(agent)) Join(agent);
+  else Leave(agent, true);
+}
+
+void Navigation::ComponentDestroyed(Component& component) {
+  auto* agent = dynamic_cast<NavAgent*>(&component);
+  if (!agent) return;
+  Leave(*agent, true);
+  std::erase(agents_, agent);
+}
+
+void Navigation::RequestTarget(NavAgent& agent) {
+  if (agent.crowdIndex_ < 0 || !crowd_ || !mesh_) return;
+  // The nearest point it can reach: on the piece of the mesh it stands on.
+  const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
+  dtPolyRef ref;
+  Vec3 target;
+  if (!mesh_->NearestPointOnIsland(agent.destination_, mesh_->IslandOf(ag->corridor.getFirstPoly()), ref, target))
+    return;
+  if (Distance(target, agent.target_) < 0.01f) {
+    if (agent.arrived_) return;  // already standing there
+    if (agent.targetRequested_ && ag->targetState != DT_CROWDAGENT_TARGET_FAILED)
+      return;  // already on its way
+  }
+  agent.arrived_ = false;
+  float pos[3];
+  FromVec(target, pos);
+  agent.targetRequested_ = crowd_->requestMoveTarget(agent.crowdIndex_, ref, pos);
+  agent.target_ = target;
+}
+
+void Navigation::StopTarget(NavAgent& agent) {
+  if (agent.crowdIndex_ >= 0 && crowd_ && agent.targetRequested_) {
+    if (const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_); ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID)
+      agent.standPoint_ = ToVec(ag->corridor.getTarget());
+    crowd_->resetMoveTarget(agent.crowdIndex_);
+  }
+  agent.targetRequested_ = false;
+}
+
+bool Navigation::Warp(NavAgent& agent, Vec3 point) {
+  if (!mesh_ || !Participates(agent)) return false;
+  Leave(agent, false);
+  agent.transform().SetPosition(point);
+  return Join(agent);
+}
+
+float Navigation::RemainingDistance(const NavAgent& agent) const {
+  if (!agent.hasDestination_) return 0;
+  if (agent.crowdIndex_ < 0 || !crowd_) return Distance(agent.transform().position(), agent.destination_);
+  const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
+  Vec3 pos = ToVec(ag->npos);
+  if (agent.arrived_) return Distance(pos, agent.standPoint_);
+  if (!agent.targetRequested_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
+    return Distance(pos, agent.target_);
+  float total = 0;
+  Vec3 from = pos;
+  for (int i = 0; i < ag->ncorners; ++i) {
+    Vec3 corner = ToVec(&ag->cornerVerts[i * 3]);
+    total += Distance(from, corner);
+    from = corner;
+  }
+  // Past the corners the crowd looked at, the straight line to the end is the best guess.
+  if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) total += Distance(from, ToVec(ag->corridor.getTarget()));
+  return total;
+}
+
+Vec3 Navigation::Velocity(const NavAgent& agent) const {
+  if (agent.crowdIndex_ < 0 || !crowd_) return {};
+  return ToVec(crowd_->getAgent(agent.crowdIndex_)->vel);
+}
+
+bool Navigation::PathPending(const NavAgent& agent) const {
+  if (agent.crowdIndex_ < 0 || !crowd_ || !agent.targetRequested_) return false;
+  return Pending(crowd_->getAgent(agent.crowdIndex_)->targetState);
+}
+
+void Navigation::ZeroVelocity(NavAgent& agent) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+  for (float* v : {ag->vel, ag->nvel, ag->dvel}) v[0] = v[1] = v[2] = 0;
+}
+
+// ---------------------------------------------------------------- frame
+
+void Navigation::BeforeFrame(float dt) {
+  if (!crowd_ || dt <= 0) return;
+  for (NavAgent* a : agents_)
+    if (a->crowdIndex_ >= 0 && a->radius > maxRadius_) {
+      RebuildCrowd(capacity_, a->radius);
+      break;
+    }
+  if (!crowd_) return;
+  // Slots, not agents_: an agent joining or leaving mid-loop must not shift the walk.
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (NavAgent* a = slots_[i]) BeforeStep(*a, dt);
+  int steps = std::min(4, std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep))));
+  for (int s = 0; s < steps; ++s) crowd_->update(dt / static_cast<float>(steps), nullptr);
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (NavAgent* a = slots_[i]) AfterStep(*a, dt);
+}
+
+void Navigation::BeforeStep(NavAgent& agent, float dt) {
+  // Game code moved the object: the agent goes with it.
+  Vec3 now = agent.transform().position();
+  if ((now - agent.lastPosition_).SqrMagnitude() > 1e-6f) {
+    Leave(agent, false);
+    if (!Join(agent)) return;
+  }
+  dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+
+  // A new speed applies at once: the current velocity is scaled with it.
+  if (agent.speed != agent.lastSpeedField_) {
+    float old = agent.lastSpeedField_;
+    float scale = old > 1e-3f ? agent.speed / old : 1.0f;
+    Vec3 v = ToVec(ag->vel) * scale;
+    if (v.Magnitude() > agent.speed) v = v.Normalized() * agent.speed;
+    FromVec(v, ag->vel);
+    agent.lastSpeedField_ = agent.speed;
+  }
+
+  float maxSpeed = agent.speed;
+  bool avoid = true;
+  bool wantsToWalk = agent.hasDestination_ && !agent.isStopped;
+  if (!wantsToWalk) {
+    StopTarget(agent);
+    if (!agent.hasDestination_) agent.arrived_ = false;
+    ZeroVelocity(agent);
+  } else if (agent.arrived_) {
+    // Pushed away from where it stood: walk back.
+    if (Distance(ToVec(ag->npos), agent.standPoint_) > agent.stoppingDistance + std::max(0.1f, agent.radius)) {
+      agent.arrived_ = false;
+      RequestTarget(agent);
+    } else {
+      ZeroVelocity(agent);
+    }
+  } else {
+    if (!agent.targetRequested_) RequestTarget(agent);
+    if (agent.targetRequested_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0) {
+      float left = RemainingDistance(agent);
+      // Avoidance shies away from the mesh's edges, and keeping apart from others balances the
+      // ever weaker pull of the destination short of it: on the straight last stretch the agent
+      // walks right up to it (bodies still never overlap).
+      if ((ag->cornerFlags[0] & DT_STRAIGHTPATH_END) && left < std::max(1.0f, agent.radius * 4)) avoid = false;
+      float stopAt = std::max(agent.stoppingDistance, kArriveDistance);
+      if (!agent.autoBraking) stopAt = std::max(stopAt, agent.speed * dt * 0.5f);
+      if (left <= stopAt) {
+        StopTarget(agent);
+        agent.arrived_ = true;
+        ZeroVelocity(agent);
+      } else if (agent.autoBraking) {
+        // The fastest speed from which the agent can still stop by the stopping distance.
+        float brake = std::sqrt(2 * std::max(agent.acceleration, 0.1f) * (left - agent.stoppingDistance));
+        maxSpeed = std::min(agent.speed, std::max(brake, kMinBrakingSpeed));
+      }
+    } else if (agent.targetRequested_ && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+      agent.targetRequested_ = false;  // asked again next frame
+    }
+  }
+
+  const dtCrowdAgentParams& cur = ag->params;
+  if (cur.radius != std::max(agent.radius, 0.01f) || cur.height != std::max(agent.height, 0.01f) ||
+      cur.maxAcceleration != std::max(agent.acceleration, 0.0f) || cur.maxSpeed != maxSpeed ||
+      ((cur.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0) != avoid) {
+    dtCrowdAgentParams params;
+    FillParams(agent, maxSpeed, avoid, params);
+    crowd_->updateAgentParameters(agent.crowdIndex_, &params);
+  }
+}
+
+void Navigation::AfterStep(NavAgent& agent, float dt) {
+  const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
+  Transform& t = agent.transform();
+  Vec3 pos = ToVec(ag->npos);
+  if ((pos - agent.lastPosition_).SqrMagnitude() > 0) {
+    t.SetPosition(pos);
+    agent.lastPosition_ = t.position();
+  }
+  // Face the way it walks, turning at most angularSpeed.
+  Vec3 flat{ag->vel[0], 0, ag->vel[2]};
+  if (flat.Magnitude() > 0.1f && agent.angularSpeed > 0) {
+    Quat want = Quat::LookRotation(flat.Normalized());
+    t.SetRotation(Quat::RotateTowards(t.rotation(), want, agent.angularSpeed * dt));
+  }
+}
+
+// ---------------------------------------------------------------- debug
+
+std::vector<NavDebugLine> Navigation::DebugLines(bool meshEdges, bool agentPaths) const {
+  std::vector<NavDebugLine> out;
+  if (meshEdges && mesh_) mesh_->AppendDebugLines(out);
+  if (agentPaths && crowd_) {
+    const Color path{1.0f, 0.8f, 0.1f, 1.0f};
+    const Color rest{1.0f, 0.5f, 0.1f, 0.6f};
+    const Vec3 lift{0, 0.1f, 0};
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      const NavAgent* a = slots_[i];
+      if (!a || !a->targetRequested_) continue;
+      const dtCrowdAgent* ag = crowd_->getAgent(static_cast<int>(i));
+      Vec3 from = ToVec(ag->npos);
+      for (int c = 0; c < ag->ncorners; ++c) {
+        Vec3 corner = ToVec(&ag->cornerVerts[c * 3]);
+        out.push_back({from + lift, corner + lift, path});
+        from = corner;
+      }
+      if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+        out.push_back({from + lift, ToVec(ag->corridor.getTarget()) + lift, rest});
+    }
+  }
+  return out;
+}
+
+}  // namespace rescue

@@ -1,0 +1,18 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+namespace rescue {
+
+// Sprites the window draws itself at start-up; an image may name them without a file in assets/ui.
+inline constexpr std::array<std::string_view, 16> kBuiltinSprites = {
+    "white", "panel", "circle", "ring", "bubble", "potion", "band", "pause", "superpower", "star", "heart",
+    "emote_charge", "emote_attack", "emote_help", "emote_happy", "arrow"};
+
+inline bool IsBuiltinSprite(std::string_view name) {
+  for (auto s : kBuiltinSprites)
+    if (s == name) return true;
+  return false;
+}
+
+}  // namespace rescue

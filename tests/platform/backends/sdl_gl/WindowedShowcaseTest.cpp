@@ -1,0 +1,159 @@
+// These run a real window; CTest starts them under a virtual X server (see tests/CMakeLists.txt).
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/backends/sdl_gl/WindowApp.h"
+#include "platform/backends/sdl_gl/showcase/ShowcaseComponents.h"
+#include "platform/scene/World.h"
+#include "platform/scenes/ComponentRegistry.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/widgets/TextLabel.h"
+#include "platform/widgets/UiLayout.h"
+#include "platform/widgets/UiRect.h"
+
+using namespace rescue;
+
+namespace {
+
+constexpr int kW = 414, kH = 800;  // half the logical screen: one window pixel is two logical pixels
+
+class WindowedShowcase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display; the windowed tests run under xvfb-run from CTest";
+    RegisterEngineComponents(registry);
+    RegisterShowcaseComponents(registry);
+    WorldConfig config;
+    config.assets = RESCUE_SOURCE_ASSETS;
+    config.registry = &registry;
+    world = std::make_unique<World>(config);
+    Status s = world->scenes().LoadNow("Showcase");
+    ASSERT_TRUE(s.ok()) << s.error();
+    dir = std::filesystem::temp_directory_path() / ("rescue-windowed-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    options.width = kW;
+    options.height = kH;
+    options.mute = true;
+    options.dataDir = dir;
+  }
+  void TearDown() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  // The window pixel (from the top-left) at a logical point.
+  static std::pair<int, int> WindowPixel(Vec2 logical) {
+    return {int(logical.x * kW / 828.0f), int(kH - logical.y * kH / 1600.0f)};
+  }
+  Rect ButtonRect() {
+    SceneObject* button = world->FindObject("ClickButton");
+    EXPECT_NE(button, nullptr);
+    auto rect = UiLayout::ScreenRect(*button->Get<UiRect>());
+    EXPECT_TRUE(rect.has_value());
+    return rect.value_or(Rect{});
+  }
+
+  ComponentRegistry registry;
+  std::unique_ptr<World> world;
+  std::filesystem::path dir;
+  WindowOptions options;
+};
+
+struct Png {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * w + x) * 3]; }
+};
+
+Png ReadPng(const std::filesystem::path& file) {
+  Png p;
+  int n = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 3);
+  if (!data) return p;
+  p.rgb.assign(data, data + size_t(p.w) * p.h * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+}  // namespace
+
+TEST_F(WindowedShowcase, ScreenshotShowsSkyGroundAndTheButtonWhereTheSceneSays) {
+  options.screenshot = dir / "shot.png";
+  options.screenshotAt = 2;
+  ASSERT_EQ(RunWindowedGame(*world, options), 0);
+  EXPECT_NEAR(world->clock().time(), 2.0, 0.02);
+  Png png = ReadPng(options.screenshot);
+  ASSERT_EQ(png.w, kW);
+  ASSERT_EQ(png.h, kH);
+
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < png.rgb.size(); i += 3 * 97) colours.insert(png.rgb[i] << 16 | png.rgb[i + 1] << 8 | png.rgb[i + 2]);
+  EXPECT_GT(colours.size(), 50u) << "the picture is (nearly) uniform";
+
+  // Sky in the top corners (the title panel is in the middle), ground in the bottom corners.
+  for (int x : {6, kW - 7}) {
+    const uint8_t* sky = png.at(x, 6);
+    EXPECT_GT(sky[2], 180) << "x " << x;
+    EXPECT_GT(sky[2], sky[0] + 40) << "x " << x;
+    const uint8_t* ground = png.at(x, kH - 6);
+    EXPECT_GT(ground[1], ground[0] + 20) << "x " << x;
+    EXPECT_GT(ground[1], ground[2] + 40) << "x " << x;
+  }
+
+  // The orange button fills its rect (sampled left of its label) and stops at its edge.
+  Rect r = ButtonRect();
+  auto [bx, by] = WindowPixel({r.x + 20, r.y + r.height / 2});
+  const uint8_t* inside = png.at(bx, by);
+  EXPECT_GT(inside[0], 200);
+  EXPECT_GT(inside[0], inside[2] + 120);
+  auto [ox, oy] = WindowPixel({r.x + 20, r.y - 20});
+  const uint8_t* below = png.at(ox, oy);
+  EXPECT_LT(below[0], 200) << "the button reaches past its rect";
+}
+
+TEST_F(WindowedShowcase, MouseAndFingerClicksOnTheButtonCountInItsLabel) {
+  Rect r = ButtonRect();
+  auto [bx, by] = WindowPixel(r.center());
+  auto [barX, barY] = WindowPixel({r.x + r.width + 150, r.y + r.height / 2});  // beside the button
+  int frame = 0;
+  std::string labelAfterMouse, labelAfterFinger, labelAfterMiss;
+  TextLabel* label = world->FindObject("ClickLabel")->Get<TextLabel>();
+  ASSERT_EQ(label->text(), "Clicks: 0");
+  auto mouse = [](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  };
+  auto finger = [](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  };
+  options.beforeFrame = [&](World&) {
+    switch (++frame) {
+      case 5: mouse(SDL_MOUSEBUTTONDOWN, bx, by); break;
+      case 7: mouse(SDL_MOUSEBUTTONUP, bx, by); break;
+      case 9: labelAfterMouse = label->text(); finger(SDL_FINGERDOWN, float(bx) / kW, float(by) / kH); break;
+      case 11: finger(SDL_FINGERUP, float(bx) / kW, float(by) / kH); break;
+      case 13: labelAfterFinger = label->text(); mouse(SDL_MOUSEBUTTONDOWN, barX, barY); break;
+      case 15: mouse(SDL_MOUSEBUTTONUP, bx, by); break;  // pressed elsewhere, released on the button
+      case 17: labelAfterMiss = label->text(); return false;
+    }
+    return frame < 100;
+  };
+  ASSERT_EQ(RunWindowedGame(*world, options), 0);
+  EXPECT_EQ(labelAfterMouse, "Clicks: 1");
+  EXPECT_EQ(labelAfterFinger, "Clicks: 2");
+  EXPECT_EQ(labelAfterMiss, "Clicks: 2");
+}

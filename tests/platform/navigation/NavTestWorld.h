@@ -1,0 +1,47 @@
+#pragma once
+#include <algorithm>
+#include <memory>
+
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/scene/World.h"
+
+namespace rescue::navtest {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// A box by its centre and full size.
+inline NavBox Box(Vec3 centre, Vec3 size) { return {centre, size * 0.5f, {}}; }
+// Flat ground with its top at y = 0.
+inline NavBox Floor(float width, float depth, Vec3 at = {}) { return Box(at + Vec3{0, -0.5f, 0}, {width, 1, depth}); }
+
+inline float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+struct NavWorld {
+  std::unique_ptr<World> world = std::make_unique<World>();
+  Navigation& nav() { return *world->Service<Navigation>(); }
+
+  void Bake(const NavGeometry& g, const NavBakeSettings& s = {}) {
+    auto status = nav().Bake(g, s);
+    if (!status) ADD_FAILURE() << status.error();
+  }
+  NavAgent& Agent(Vec3 at, const char* name = "agent") {
+    SceneObject& o = world->Create(name);
+    o.transform().SetPosition(at);
+    return o.Add<NavAgent>();
+  }
+  void Run(float seconds) {
+    for (int i = 0, n = static_cast<int>(seconds / kDt + 0.5f); i < n; ++i) world->Tick(kDt);
+  }
+  // Ticks until the predicate holds or the time runs out; true when it held.
+  template <class F>
+  bool RunUntil(F done, float seconds) {
+    for (int i = 0, n = static_cast<int>(seconds / kDt + 0.5f); i < n; ++i) {
+      world->Tick(kDt);
+      if (done()) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace rescue::navtest
