@@ -4,6 +4,9 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/World.h"
 
 using namespace rescue;
@@ -56,6 +59,59 @@ void BM_CrowdFrame200Agents(benchmark::State& state) {
   state.counters["walking"] = static_cast<double>(nav.crowdSize());
 }
 BENCHMARK(BM_CrowdFrame200Agents)->Unit(benchmark::kMillisecond);
+
+// The same crowd as a level has it: every agent with a rigid body and a capsule (physics leaves
+// their pose to the agents), the arena made of colliders and baked from them, and 200 more
+// rigid bodies tumbling on a floor of their own beside it.
+void BM_CrowdAndBodiesFrame(benchmark::State& state) {
+  World world;
+  NavGeometry arena = Arena(100, 20, 30, 7);
+  auto solid = [&](const NavBox& b, const char* tag) {
+    SceneObject& o = world.Create("solid");
+    o.SetTag(tag);
+    o.transform().SetPositionAndRotation(b.centre, b.rotation);
+    o.Add<BoxCollider>().size = b.halfSize * 2;
+  };
+  for (const NavBox& b : arena.ground) solid(b, "Ground");
+  for (const NavBox& b : arena.obstacles) solid(b, "Untagged");
+  solid(Box({0, -0.5f, 40}, {40, 1, 40}), "Untagged");
+  Navigation& nav = *world.Service<Navigation>();
+  if (auto s = nav.Rebake(); !s || !nav.mesh()) {
+    state.SkipWithError("the arena did not bake");
+    return;
+  }
+  Random& random = world.random();
+  auto somewhere = [&] { return Vec3{random.Range(-49.0f, 49.0f), 0, random.Range(-9.0f, 9.0f)}; };
+  std::vector<NavAgent*> agents;
+  for (int i = 0; i < 200; ++i) {
+    SceneObject& o = world.Create("agent");
+    o.transform().SetPosition(somewhere());
+    o.Add<RigidBody>();
+    auto& capsule = o.Add<CapsuleCollider>();
+    capsule.radius = 0.25f;
+    capsule.height = 1.8f;
+    capsule.centre = {0, 0.9f, 0};
+    NavAgent& a = o.Add<NavAgent>();
+    a.SetDestination(somewhere());
+    agents.push_back(&a);
+  }
+  for (int i = 0; i < 200; ++i) {
+    SceneObject& o = world.Create("crate");
+    o.transform().SetPosition({-15.0f + (i % 20) * 1.5f, 0.5f + (i / 100) * 1.1f, 25.0f + ((i / 20) % 5) * 1.5f});
+    o.Add<RigidBody>();
+    o.Add<BoxCollider>();
+  }
+  for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (NavAgent* a : agents)
+      if (a->hasArrived()) a->SetDestination(somewhere());
+    state.ResumeTiming();
+    world.Tick(1.0f / 60);
+  }
+  state.counters["walking"] = static_cast<double>(nav.crowdSize());
+}
+BENCHMARK(BM_CrowdAndBodiesFrame)->Unit(benchmark::kMillisecond);
 
 // Baking a level-sized ground: 250 x 30 m with 60 obstacles, default settings.
 void BM_Bake250x30With60Obstacles(benchmark::State& state) {

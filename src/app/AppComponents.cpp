@@ -3,6 +3,7 @@
 #include "app/sandbox/SandboxClickCounter.h"
 #include "app/sandbox/SandboxMover.h"
 #include "game_flow/GameComponents.h"
+#include "platform/backends/sdl_gl/showcase/ShowcaseComponents.h"
 #include "platform/scenes/ComponentRegistry.h"
 
 namespace rescue {
@@ -12,6 +13,7 @@ void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterGameComponents(registry);
   registry.Register<SandboxClickCounter>("SandboxClickCounter");
   registry.Register<SandboxMover>("SandboxMover");
+  RegisterShowcaseComponents(registry);
 }
 
 }  // namespace rescue

@@ -90,86 +90,124 @@ Result<Script> LoadScript(const std::string& file) {
   return s;
 }
 
-int RunScript(World& world, const Script& script, float dt, const ScriptHooks& hooks, std::ostream& out) {
-  int status = 0;
-  auto line = [&](const std::string& path, const Json& value, const std::string& error = "") {
-    Json l = {{"t", world.clock().time()}, {"frame", world.clock().frameCount()}, {"probe", path}};
-    if (error.empty()) l["value"] = value;
-    else l["error"] = error;
-    out << l.dump() << '\n';
-    out.flush();
+ScriptRun::ScriptRun(const Script& script, ScriptHooks hooks, std::ostream& out)
+    : script_(script), hooks_(std::move(hooks)), out_(out) {}
+
+void ScriptRun::Line(World& world, const std::string& path, const Json& value, const std::string& error) {
+  Json l = {{"t", world.clock().time()}, {"frame", world.clock().frameCount()}, {"probe", path}};
+  if (error.empty()) l["value"] = value;
+  else l["error"] = error;
+  out_ << l.dump() << '\n';
+  out_.flush();
+}
+
+void ScriptRun::Fail(const std::string& why) {
+  Log::Error("script step " + std::to_string(index_ + 1) + ": " + why);
+  status_ = 1;
+}
+
+bool ScriptRun::BeforeFrame(World& world) {
+  while (index_ < script_.steps.size()) {
+    if (world.app().quitRequested()) return false;
+    Next next = Step(world, script_.steps[index_]);
+    if (next == Next::End) return false;
+    if (next == Next::Tick) return true;
+    ++index_;
+    stepStarted_ = false;
+  }
+  return false;
+}
+
+ScriptRun::Next ScriptRun::Step(World& world, const Json& step) {
+  const std::string kind = [&] {
+    for (auto it = step.begin(); it != step.end(); ++it)
+      if (kStepKinds.count(it.key())) return it.key();
+    return std::string();
+  }();
+  const Json& v = step[kind];
+  const double now = world.clock().unscaledTime();
+  constexpr double kSlack = 1e-6;
+  // Steps that take a frame: the first call starts them, the call after the frame ends them.
+  auto oneFrame = [&](auto start) {
+    if (stepStarted_) return Next::Continue;
+    stepStarted_ = true;
+    start();
+    return Next::Tick;
   };
-  auto stepFailed = [&](size_t i, const std::string& why) {
-    Log::Error("script step " + std::to_string(i + 1) + ": " + why);
-    status = 1;
-  };
-  for (size_t i = 0; i < script.steps.size(); ++i) {
-    if (world.app().quitRequested()) break;
-    const Json& step = script.steps[i];
-    const std::string kind = [&] {
-      for (auto it = step.begin(); it != step.end(); ++it)
-        if (kStepKinds.count(it.key())) return it.key();
-      return std::string();
-    }();
-    const Json& v = step[kind];
-    if (kind == "wait") {
-      long frames = std::lround(v.get<double>() / dt);
-      for (long f = 0; f < frames && !world.app().quitRequested(); ++f) world.Tick(dt);
-    } else if (kind == "pointer_down" || kind == "pointer_up") {
+  if (kind == "wait") {
+    if (!stepStarted_) {
+      stepStarted_ = true;
+      stepUntil_ = now + v.get<double>();
+    }
+    return now + kSlack >= stepUntil_ ? Next::Continue : Next::Tick;
+  }
+  if (kind == "pointer_down" || kind == "pointer_up") {
+    return oneFrame([&] {
       int id = v.size() == 3 ? v[2].get<int>() : 0;
       world.input().QueuePointer({id, {v[0].get<float>(), v[1].get<float>()}, kind == "pointer_down"});
-      world.Tick(dt);
-    } else if (kind == "key_down" || kind == "key_up") {
-      world.input().QueueKey(*KeyFromName(v.get<std::string>()), kind == "key_down");
-      world.Tick(dt);
-    } else if (kind == "back") {
-      world.app().RaiseBack();
-      world.Tick(dt);
-    } else if (kind == "click") {
-      if (!hooks.click) { stepFailed(i, "click needs the widget event system"); continue; }
-      if (auto s = hooks.click(world, v.get<std::string>()); !s) stepFailed(i, s.error());
-      else world.Tick(dt);  // the press and release are routed in this frame's input phase
-    } else if (kind == "probe") {
-      const std::string path = v.get<std::string>();
-      if (path.rfind("save:", 0) == 0) {
-        if (!hooks.readSave) { line(path, nullptr, "no save store"); status = 1; continue; }
-        line(path, hooks.readSave(path.substr(5)));
-        continue;
-      }
-      auto r = ReadProbe(world, path);
-      if (r.ok()) line(path, r.value());
-      else { line(path, nullptr, r.error()); status = 1; }
-    } else if (kind == "until") {
-      const std::string path = v.get<std::string>();
-      double timeout = step.value("timeout", 60.0);
-      long maxFrames = std::lround(timeout / dt);
-      bool held = false;
-      for (long f = 0; f <= maxFrames; ++f) {
-        auto r = ReadProbe(world, path);
-        if (r.ok() && Matches(step, r.value())) { held = true; break; }
-        if (world.app().quitRequested() || f == maxFrames) break;
-        world.Tick(dt);
-      }
-      if (!held) {
-        auto r = ReadProbe(world, path);
-        stepFailed(i, "until '" + path + "' timed out after " + std::to_string(timeout) + " s (last value " +
-                          (r.ok() ? r.value().dump() : r.error()) + ")");
-        return 1;
-      }
-    } else if (kind == "set_save") {
-      if (!hooks.setSave) { stepFailed(i, "set_save needs the save store"); continue; }
-      for (auto it = v.begin(); it != v.end(); ++it)
-        if (auto s = hooks.setSave(it.key(), it.value()); !s) stepFailed(i, s.error());
-    } else if (kind == "call") {
-      if (auto s = CallOperation(world, v.get<std::string>()); !s) stepFailed(i, s.error());
-    } else if (kind == "load_scene") {
-      if (auto s = world.scenes().LoadNow(v.get<std::string>()); !s) {
-        Log::Error(s.error());
-        return 2;
-      }
-    }
+    });
   }
-  return status;
+  if (kind == "key_down" || kind == "key_up")
+    return oneFrame([&] { world.input().QueueKey(*KeyFromName(v.get<std::string>()), kind == "key_down"); });
+  if (kind == "back") return oneFrame([&] { world.app().RaiseBack(); });
+  if (kind == "click") {
+    if (stepStarted_) return Next::Continue;
+    if (!hooks_.click) { Fail("click needs the widget event system"); return Next::Continue; }
+    if (auto s = hooks_.click(world, v.get<std::string>()); !s) { Fail(s.error()); return Next::Continue; }
+    stepStarted_ = true;
+    return Next::Tick;  // the press and release are routed in the next frame's input phase
+  }
+  if (kind == "probe") {
+    const std::string path = v.get<std::string>();
+    if (path.rfind("save:", 0) == 0) {
+      if (!hooks_.readSave) { Line(world, path, nullptr, "no save store"); status_ = 1; }
+      else Line(world, path, hooks_.readSave(path.substr(5)));
+      return Next::Continue;
+    }
+    auto r = ReadProbe(world, path);
+    if (r.ok()) Line(world, path, r.value());
+    else { Line(world, path, nullptr, r.error()); status_ = 1; }
+    return Next::Continue;
+  }
+  if (kind == "until") {
+    const std::string path = v.get<std::string>();
+    const double timeout = step.value("timeout", 60.0);
+    if (!stepStarted_) {
+      stepStarted_ = true;
+      stepUntil_ = now + timeout;
+    }
+    auto r = ReadProbe(world, path);
+    if (r.ok() && Matches(step, r.value())) return Next::Continue;
+    if (now + kSlack < stepUntil_) return Next::Tick;
+    Fail("until '" + path + "' timed out after " + std::to_string(timeout) + " s (last value " +
+         (r.ok() ? r.value().dump() : r.error()) + ")");
+    return Next::End;
+  }
+  if (kind == "set_save") {
+    if (!hooks_.setSave) { Fail("set_save needs the save store"); return Next::Continue; }
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (auto s = hooks_.setSave(it.key(), it.value()); !s) Fail(s.error());
+    return Next::Continue;
+  }
+  if (kind == "call") {
+    if (auto s = CallOperation(world, v.get<std::string>()); !s) Fail(s.error());
+    return Next::Continue;
+  }
+  if (kind == "load_scene") {
+    if (auto s = world.scenes().LoadNow(v.get<std::string>()); !s) {
+      Log::Error(s.error());
+      status_ = 2;
+      return Next::End;
+    }
+    return Next::Continue;
+  }
+  return Next::Continue;
+}
+
+int RunScript(World& world, const Script& script, float dt, const ScriptHooks& hooks, std::ostream& out) {
+  ScriptRun run(script, hooks, out);
+  while (run.BeforeFrame(world)) world.Tick(dt);
+  return run.status();
 }
 
 }  // namespace rescue

@@ -26,9 +26,34 @@ struct Script {
 Result<Script> ParseScript(const Json& json);
 Result<Script> LoadScript(const std::string& file);
 
-// Runs the steps at a fixed dt, printing one JSON line per probe. Returns the exit status:
-// 0 when every step held, 1 when one did not (an until timed out, a probe or call failed), 2 when a
-// scene failed to load.
+// Runs a script one frame at a time: BeforeFrame does every step it can and says whether the world
+// should tick once more. Waits and timeouts count unscaled game time, so the same script drives the
+// headless loop and the window's. Probe lines go to `out`, one JSON line each.
+class ScriptRun {
+ public:
+  ScriptRun(const Script& script, ScriptHooks hooks, std::ostream& out);
+  // False once the script has ended (every step done, or one that ends the run failed).
+  bool BeforeFrame(World& world);
+  // 0 when every step held, 1 when one did not (an until timed out, a probe or call failed), 2 when
+  // a scene failed to load.
+  int status() const { return status_; }
+
+ private:
+  enum class Next { Continue, Tick, End };
+  Next Step(World& world, const Json& step);
+  void Fail(const std::string& why);
+  void Line(World& world, const std::string& path, const Json& value, const std::string& error = "");
+
+  const Script& script_;
+  ScriptHooks hooks_;
+  std::ostream& out_;
+  size_t index_ = 0;
+  bool stepStarted_ = false;
+  double stepUntil_ = 0;  // unscaled time at which a wait ends or an until gives up
+  int status_ = 0;
+};
+
+// Runs a script headless at a fixed dt; returns its status.
 int RunScript(World& world, const Script& script, float dt, const ScriptHooks& hooks, std::ostream& out);
 
 }  // namespace rescue

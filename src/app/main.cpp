@@ -3,14 +3,15 @@
 #include "app/AppComponents.h"
 #include "app/AppOptions.h"
 #include "app/AppServices.h"
+#include "app/ScriptHooks.h"
 #include "app/ScriptRunner.h"
+#include "platform/backends/sdl_gl/WindowApp.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/save/DataDirectory.h"
 #include "platform/save/SaveService.h"
 #include "platform/scenes/SceneManager.h"
-#include "platform/widgets/UiLayout.h"
 
 using namespace rescue;
 
@@ -67,33 +68,32 @@ int main(int argc, char** argv) {
   if (auto s = saves.UseDataDirectory(dataDir.value()); !s) return Fail(s.error());
   ConnectSoundAndClients(world, options, dataDir.value());
 
-  if (!options.headless) return Fail("the game window is not in this build yet; run with --headless --script FILE");
-  if (options.script.empty()) return Fail("--headless needs --script FILE");
-
-  auto script = LoadScript(options.script);
-  if (!script.ok()) return Fail(script.error());
+  std::optional<Script> script;
+  if (!options.script.empty()) {
+    auto loaded = LoadScript(options.script);
+    if (!loaded.ok()) return Fail(loaded.error());
+    script = std::move(loaded.value());
+  }
+  if (options.headless && !script) return Fail("--headless needs --script FILE");
   if (auto s = LoadStartScene(world, options.scene); !s) return Fail(s.error());
 
-  ScriptHooks hooks;
-  hooks.click = UiLayout::ClickButton;
-  hooks.setSave = [&saves](const std::string& key, const Json& value) -> Status {
-    KeyValueStore& store = saves.store();
-    if (value.is_boolean()) return store.Save(key, value.get<bool>());
-    if (value.is_string()) return store.Save(key, value.get<std::string>());
-    if (!value.is_number_integer() || value.get<int64_t>() != static_cast<int>(value.get<int64_t>()))
-      return Error{"set_save '" + key + "': values are 32-bit whole numbers, strings or true/false"};
-    return store.Save(key, value.get<int>());
-  };
-  hooks.readSave = [&saves](const std::string& key) -> Json {
-    KeyValueStore& store = saves.store();
-    auto type = store.TypeOf(key);
-    if (!type) return nullptr;
-    switch (*type) {
-      case KeyValueStore::ValueType::Int: return store.LoadInt(key);
-      case KeyValueStore::ValueType::String: return store.LoadString(key);
-      case KeyValueStore::ValueType::Bool: return store.LoadBool(key);
-    }
-    return nullptr;
-  };
-  return RunScript(world, script.value(), options.dt, hooks, std::cout);
+  if (options.headless) return RunScript(world, *script, options.dt, GameScriptHooks(world), std::cout);
+
+  WindowOptions window;
+  if (options.windowWidth > 0) {
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
+  }
+  window.fullscreen = options.fullscreen;
+  window.mute = options.mute;
+  window.dataDir = dataDir.value();
+  window.screenshot = options.screenshot;
+  window.screenshotAt = options.screenshotAt;
+  std::optional<ScriptRun> run;
+  if (script) {
+    run.emplace(*script, GameScriptHooks(world), std::cout);
+    window.beforeFrame = [&run](World& w) { return run->BeforeFrame(w); };
+  }
+  int status = RunWindowedGame(world, window);
+  return status != 0 ? status : (run ? run->status() : 0);
 }

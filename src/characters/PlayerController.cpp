@@ -10,6 +10,7 @@
 #include "platform/core/MathUtil.h"
 #include "platform/core/Quat.h"
 #include "platform/cameras/VirtualCamera.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Layers.h"
@@ -24,7 +25,8 @@ namespace rescue {
 
 void PlayerController::OnCreate() {
   rb = Ref<RigidBody>(object().Get<RigidBody>());
-  // navAgent, anim and healthScript are taken from this object as their kinds land.
+  navAgent = Ref<NavAgent>(object().Get<NavAgent>());
+  // anim and healthScript are taken from this object once their components land.
   randomPositionForAllies.clear();
   if (vistarigCamera) {
     SceneObject& cam = vistarigCamera->object();
@@ -111,6 +113,7 @@ void PlayerController::Move() {
   GameManager* manager = GameManager::instance.get();
   if (!manager || !manager->currentWave) return;  // no wave started: nothing to walk
   GameManager& gm = *manager;
+  if (navAgent) navAgent->stoppingDistance = 0;
   WaveController& wave = *gm.currentWave;
   const auto& points = wave.dungeonEntryPoint;
   int k = currentWayPointIndex;
@@ -143,7 +146,8 @@ void PlayerController::CheckDistanceToPoint(Vec3 pos) {
 void PlayerController::ChangeSpeed(float currentSpeed, float secondSpeed) {
   if (speed == secondSpeed || !canRun) return;
   speed = Lerp(currentSpeed, secondSpeed, ChangeSpeedLerpTime);
-  // The navigation speed of the hero and of every ally follows once navigation agents land.
+  if (navAgent) navAgent->speed = speed;
+  // Every ally's navigation speed follows here once the followers land.
 }
 
 void PlayerController::PlayRunParticles(bool isRunning) {
@@ -175,7 +179,7 @@ void PlayerController::ChangeCamera(Ref<VirtualCamera> active) {
 void PlayerController::Die() {
   if (rootMesh) rootMesh->SetActive(false);
   if (playerCanvas) playerCanvas->object().SetActive(false);
-  // The navigation agent is disabled here once navigation lands.
+  if (navAgent) navAgent->SetEnabled(false);
   isAlive = false;
   if (deathParticle) deathParticle->Play();
   // The death sound plays here once the sound-effect player exists.
@@ -205,6 +209,7 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("speed", &PlayerController::speed)
       .Field("canRun", &PlayerController::canRun)
       .Field("rb", &PlayerController::rb)
+      .Field("navAgent", &PlayerController::navAgent)
       .Field("currentWayPointIndex", &PlayerController::currentWayPointIndex)
       .Field("canMoveToEngagePoint", &PlayerController::canMoveToEngagePoint)
       .Field("canPickForAttack", &PlayerController::canPickForAttack)

@@ -6,6 +6,7 @@
 #include "level/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/widgets/Slider.h"
@@ -65,8 +66,8 @@ void GameManager::StartWave() {
   if (hero.healthbarSlider) hero.healthbarSlider->object().SetActive(false);
   hero.canRun = true;
   FreezePositionZ(hero.rb, true);
-  // In corridors the hero's own walk moves him: his navigation agent is disabled here once
-  // navigation lands.
+  // In corridors the hero's own walk moves him, not his agent.
+  if (hero.navAgent) hero.navAgent->SetEnabled(false);
   hero.PlayRunParticles(false);
   hero.ChangeSpeed(hero.runSpeed, hero.normalSpeed);
 }

@@ -6,6 +6,7 @@
 #include "game_flow/GameManager.h"
 #include "level/WaveController.h"
 #include "platform/core/Log.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/scene/SceneObject.h"
 #include "support/GameTestSupport.h"
 
@@ -166,8 +167,11 @@ TEST(HeroWalk, ChangeSpeedLerpsFromTheCallersValueAndSkipsItsNoOpCases) {
 
   h.canRun = true;
   h.ChangeSpeedLerpTime = 0.5f;
+  NavAgent& agent = h.object().Add<NavAgent>();
+  h.navAgent = Ref<NavAgent>(&agent);
   h.ChangeSpeed(4, 8);
   EXPECT_FLOAT_EQ(h.speed, 6);
+  EXPECT_FLOAT_EQ(agent.speed, 6) << "the agent walks at the new speed too";
   h.ChangeSpeed(4, 8);
   EXPECT_FLOAT_EQ(h.speed, 6) << "starts from the caller's value, so a repeat gives the same speed";
 
@@ -218,4 +222,23 @@ TEST(HeroWalk, EndOfPointsBranchDependsOnTheWaveKind) {
     EXPECT_EQ(f.gm->currentWaveIndex, c.endsLevel ? c.waves : c.wave);
     EXPECT_EQ(log.Contains("Hero<color=green> ==> </color>Arrived to dungeon Entry point"), c.logsArrival);
   }
+}
+
+TEST(HeroDeath, HidesBodyAndCanvasStopsAllWorkAndEndsTheLevelLost) {
+  Fixture f(Level(R"("normalSpeed": 4)", {{"[50, 0, 0]"}}));
+  SceneObject& body = (*f.gw)->Create("Body", &f.hero->transform());
+  f.hero->rootMesh = Ref<SceneObject>(&body);
+  (*f.gw)->Tick(1.0f / 60);
+  f.gm->StartLevel();
+  f.gw->Run(0.5f);
+  Vec3 at = f.hero->transform().position();
+  f.hero->isWaitingForEnd = true;
+  f.hero->Die();
+  EXPECT_FALSE(f.hero->isAlive);
+  EXPECT_FALSE(body.activeSelf());
+  f.gw->Run(1);
+  EXPECT_EQ(f.hero->transform().position(), at) << "no walking once dead";
+  EXPECT_TRUE(f.hero->isWaitingForEnd);
+  f.gw->Run(1.6f);
+  EXPECT_FALSE(f.hero->isWaitingForEnd) << "the lost level's end routine ran its 2.5 s";
 }

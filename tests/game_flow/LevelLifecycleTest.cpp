@@ -8,6 +8,7 @@
 #include "level/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/SceneObject.h"
@@ -205,10 +206,13 @@ TEST(LevelLifecycle, ConstraintSetsAndTheLaneLockOfACorridor) {
 
   SceneObject& heroBody = l.hero->object();
   Ref<RigidBody> heroRb(&heroBody.Add<RigidBody>());
+  Ref<NavAgent> agent(&heroBody.Add<NavAgent>());
   l.hero->rb = heroRb;
+  l.hero->navAgent = agent;
   (*l.gw)->Tick(1.0f / 60);
   l.gm->StartLevel();
   EXPECT_EQ(heroRb->constraints, RigidBodyConstraints::LaneLock);
+  EXPECT_FALSE(agent->enabled()) << "his own walk moves him in corridors";
 }
 
 TEST(LevelLifecycle, ALevelWithoutWavesReportsInsteadOfStarting) {

@@ -33,6 +33,8 @@ class NavAgent : public Component {
   // Distance left along the path; 0 without a destination.
   float remainingDistance() const;
   Vec3 velocity() const;
+  // In the crowd: enabled, on an active object, with a mesh. An agent added or loaded joins at
+  // the start of the next frame.
   bool isOnNavMesh() const { return crowdIndex_ >= 0; }
   bool pathPending() const;
   // Standing within the stopping distance of its destination.
@@ -54,6 +56,7 @@ class NavAgent : public Component {
   bool hasDestination_ = false;
   bool arrived_ = false;
   int crowdIndex_ = -1;
+  bool joinPending_ = false;       // made, not yet placed in the crowd
   bool targetRequested_ = false;  // the crowd has a move target for it
   Vec3 target_{};                 // the mesh point it walks to
   Vec3 standPoint_{};             // where its path ended when it arrived

@@ -136,6 +136,7 @@ bool Navigation::Participates(const NavAgent& agent) const {
 bool Navigation::Join(NavAgent& agent) {
   if (agent.crowdIndex_ >= 0) return true;
   if (!mesh_) return false;
+  agent.joinPending_ = false;
   if (!crowd_ || agent.radius > maxRadius_ || crowdSize() >= capacity_) {
     // Slots or reach run out: a larger crowd, everyone rejoins (this agent included).
     RebuildCrowd(crowdSize() >= capacity_ ? capacity_ * 2 : capacity_, std::max(maxRadius_, agent.radius));
@@ -192,8 +193,10 @@ void Navigation::Track(NavAgent& agent) {
     }
   }
   if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) agents_.push_back(&agent);
-  // Made disabled or hidden, it keeps the destination its scene gave it for when it joins.
-  if (Participates(agent)) Join(agent);
+  // It joins before the next frame, not now: code that adds an agent places its object after, and
+  // during a scene switch the mesh here is still the old scene's. Made disabled or hidden, it keeps
+  // the destination its scene gave it for when it joins.
+  agent.joinPending_ = true;
 }
 
 void Navigation::Refresh(NavAgent& agent) {
@@ -282,6 +285,9 @@ void Navigation::ZeroVelocity(NavAgent& agent) {
 // ---------------------------------------------------------------- frame
 
 void Navigation::BeforeFrame(float dt) {
+  if (!crowd_) return;
+  for (size_t i = 0; i < agents_.size(); ++i)
+    if (NavAgent* a = agents_[i]; a->joinPending_ && Participates(*a)) Join(*a);
   if (!crowd_ || dt <= 0) return;
   for (NavAgent* a : agents_)
     if (a->crowdIndex_ >= 0 && a->radius > maxRadius_) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -90,6 +91,7 @@ struct PhysicsColliderSlot {
   std::unique_ptr<btCollisionObject> object;
   ColliderShape built;
   bool inWorld = false;
+  RigidBody* attached = nullptr;  // this step's, for live colliders
 };
 
 // A rigid body: one Bullet body whose compound shape holds the solid colliders attached to it.
@@ -123,6 +125,7 @@ struct Physics::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<PhysicsColliderSlot>> colliderSlots;
   std::vector<std::unique_ptr<PhysicsBodySlot>> bodySlots;
+  std::unordered_map<const SceneObject*, RigidBody*> bodyOf;  // this step's
   // Pairs of colliders (creation indices, lower first) touching after the last step.
   std::vector<std::pair<uint64_t, uint64_t>> touching;
 
@@ -211,12 +214,25 @@ void Physics::PhysicsStep(float step) {
 void Physics::SyncIn(float step) {
   Impl& im = *impl_;
   for (RigidBody* rb : bodies_) rb->physicsSlot_->solids.clear();
+  // The nearest body on the collider's object or above it, without a type test per component.
+  im.bodyOf.clear();
+  for (RigidBody* rb : bodies_) im.bodyOf.emplace(&rb->object(), rb);
+  auto attachedBody = [&im](Collider& c) -> RigidBody* {
+    if (im.bodyOf.empty()) return nullptr;
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+      auto it = im.bodyOf.find(&t->object());
+      if (it != im.bodyOf.end()) return it->second;
+    }
+    return nullptr;
+  };
 
   // Colliders: attach solids to their bodies; static solids get their own object.
   for (Collider* c : colliders_) {
     PhysicsColliderSlot& slot = *c->physicsSlot_;
-    bool solid = c->isLive() && !c->isTrigger;
-    RigidBody* rb = solid ? c->attachedRigidBody() : nullptr;
+    bool live = c->isLive();
+    bool solid = live && !c->isTrigger;
+    slot.attached = live ? attachedBody(*c) : nullptr;
+    RigidBody* rb = solid ? slot.attached : nullptr;
     if (rb && rb->physicsSlot_) {
       rb->physicsSlot_->solids.push_back(c);
       im.Remove(slot);
@@ -407,14 +423,14 @@ void Deliver(const Ref<Collider>& self, const Ref<Collider>& other) {
 }  // namespace
 
 void Physics::FindTriggerContacts() {
+  bool anyTrigger = std::any_of(colliders_.begin(), colliders_.end(), [](Collider* c) { return c->isTrigger && c->isLive(); });
   std::vector<LiveCollider> live;
-  bool anyTrigger = false;
-  for (Collider* c : colliders_) {
-    if (!c->isLive()) continue;
-    ColliderShape s = c->worldShape();
-    live.push_back({c, s, s.WorldBounds(), c->attachedRigidBody()});
-    anyTrigger = anyTrigger || c->isTrigger;
-  }
+  if (anyTrigger)
+    for (Collider* c : colliders_) {
+      if (!c->isLive()) continue;
+      ColliderShape s = c->worldShape();
+      live.push_back({c, s, s.WorldBounds(), c->physicsSlot_->attached});
+    }
   std::vector<std::pair<uint64_t, uint64_t>> now;
   struct Entered {
     std::pair<uint64_t, uint64_t> key;

@@ -26,9 +26,12 @@ NavGeometry OpenFloor(float size = 20) {
 TEST(NavAgent, WalksAroundAWallAndFacesItsWay) {
   NavWorld w;
   w.Bake(WalledFloor());
-  NavAgent& a = w.Agent({0, 0, -5});
-  ASSERT_TRUE(a.isOnNavMesh());
+  NavAgent& a = w.Agent({0.3f, 0.7f, -5});  // a little off the mesh
   ASSERT_TRUE(a.SetDestination({0, 0, 5}));
+  EXPECT_FALSE(a.isOnNavMesh()) << "an added agent joins at the next frame";
+  w.world->Tick(kDt);
+  ASSERT_TRUE(a.isOnNavMesh());
+  EXPECT_NEAR(a.transform().position().y, 0, 0.01f) << "put on the mesh";
   float walked = 0, minFacing = 1;
   Vec3 last = a.transform().position();
   bool arrived = w.RunUntil(
@@ -227,6 +230,7 @@ TEST(NavAgent, CrowdGrowsRebakesKeepAgentsAndDestroyedAgentsLeave) {
     agents.push_back(&w.Agent({-15.0f + (i % 10) * 3, 0, -15.0f + (i / 10)}));
     agents.back()->SetDestination({-15.0f + (i % 10) * 3, 0, 5.0f + (i / 10) * 1.5f});
   }
+  w.world->Tick(kDt);
   EXPECT_EQ(w.nav().crowdSize(), 100);
   w.Run(0.5f);
   // A new mesh with a wall across the way: everyone keeps walking to the same place.

@@ -86,14 +86,19 @@ TEST(NavigationScene, ASceneFileBakesWithItsSettingsAndAgentsWalkToTheirConfigur
   NavAgent& guard = *world.FindObject("Guard")->Get<NavAgent>();
   NavAgent& sleeper = *world.FindObject("Sleeper")->Get<NavAgent>();
   EXPECT_EQ(guard.destination(), (Vec3{0, 0, 5}));
-  float lowest = 0;
+  // The guard's capsule hangs above the floor, so its rigid body falls under gravity unless physics
+  // leaves its pose to the agent; if it did not, the agent would be put back on the mesh every
+  // frame and never get up to speed.
+  float lowest = 0, fastest = 0;
   for (int i = 0; i < 600 && !guard.hasArrived(); ++i) {
     world.Tick(kDt);
     lowest = std::min(lowest, guard.transform().position().y);
+    fastest = std::max(fastest, guard.velocity().Magnitude());
   }
   ASSERT_TRUE(guard.hasArrived());
   EXPECT_LE(Flat(guard.transform().position(), {0, 0, 5}), 0.5f + 0.06f);
-  EXPECT_GT(lowest, -0.05f) << "the agent, not gravity, places its object";
+  EXPECT_GT(lowest, -0.01f);
+  EXPECT_GT(fastest, 4.5f);
   EXPECT_EQ(sleeper.transform().position(), (Vec3{3, 0, -5})) << "a disabled agent stays put";
 
   // Enabled later, it walks to the destination its scene gave it.

@@ -9,6 +9,10 @@
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/SceneManager.h"
+#if __has_include("platform/navigation/Navigation.h")
+#define RESCUE_HAVE_NAVIGATION 1
+#include "platform/navigation/Navigation.h"
+#endif
 
 #include "platform/animation/Animator.h"
 #include "platform/particles/ParticleEffect.h"
@@ -227,6 +231,11 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
 
 void FrameBuilder::AddOverlay(World& world, const OverlayInfo& info, FrameScene& out) {
   if (!info.visible) return;
+#if RESCUE_HAVE_NAVIGATION
+  // The navigation mesh's edges and the agents' paths, over the scene.
+  if (const Navigation* nav = world.Service<Navigation>())
+    for (const NavDebugLine& l : nav->DebugLines()) out.lines.push_back({l.from, l.to, l.color});
+#endif
   UiLayer layer;
   UiBatch batch(layer.vertices);
   batch.Quad(8, float(1600 - 8 - 150), 520, float(1600 - 8), atlas_.white().u0, atlas_.white().v0, atlas_.white().u1,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <map>
 #include <cmath>
 #include <string>
 
@@ -49,11 +51,12 @@ float Shadow(vec3 n) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
   float bias = uShadowTexel * (1.5 + 2.0 * (1.0 - abs(dot(n, uLightDir))));
+  // Four bilinear comparison taps half a texel apart: a soft 3x3-texel footprint.
   float s = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      s += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-  return s / 9.0;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      s += texture(uShadow, vec3(p.xy + (vec2(x, y) - 0.5) * uShadowTexel, p.z - bias));
+  return s * 0.25;
 }
 void main() {
   // World numbers are left-handed, so the face normal toward the viewer is minus the cross of
@@ -213,13 +216,13 @@ void SetMat4(GLuint prog, const char* name, const Mat4& m) {
 
 struct GlRenderer::Impl {
   GLuint meshProg = 0, depthProg = 0, particleProg = 0, uiProg = 0, lineProg = 0;
-  GLuint meshVao = 0, meshVbo = 0, instanceVbo = 0;
+  GLuint meshVao = 0, meshVbo = 0, meshIbo = 0, instanceVbo = 0;
   GLuint particleVao = 0, particleVbo = 0;
   GLuint uiVao = 0, uiVbo = 0;
   GLuint lineVao = 0, lineVbo = 0;
   GLuint shadowFbo = 0, shadowTex = 0, atlasTex = 0;
   int shadowSize = 2048;
-  std::array<GLint, kShapeCount> shapeFirst{};
+  std::array<GLint, kShapeCount> shapeFirst{};  // first index
   std::array<GLsizei, kShapeCount> shapeCount{};
   std::vector<float> instanceData;
   std::array<std::pair<size_t, size_t>, kShapeCount> shapeRanges{};  // instance offset, count
@@ -232,8 +235,8 @@ struct GlRenderer::Impl {
       if (p) glDeleteProgram(p);
     GLuint vaos[] = {meshVao, particleVao, uiVao, lineVao};
     glDeleteVertexArrays(4, vaos);
-    GLuint bufs[] = {meshVbo, instanceVbo, particleVbo, uiVbo, lineVbo};
-    glDeleteBuffers(5, bufs);
+    GLuint bufs[] = {meshVbo, meshIbo, instanceVbo, particleVbo, uiVbo, lineVbo};
+    glDeleteBuffers(6, bufs);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     GLuint texs[] = {shadowTex, atlasTex};
     glDeleteTextures(2, texs);
@@ -271,7 +274,8 @@ struct GlRenderer::Impl {
       auto [offset, count] = shapeRanges[s];
       if (!count) continue;
       BindInstanceAttributes(GLintptr(offset * 20 * sizeof(float)));
-      glDrawArraysInstanced(GL_TRIANGLES, shapeFirst[s], shapeCount[s], GLsizei(count));
+      glDrawElementsInstanced(GL_TRIANGLES, shapeCount[s], GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(uintptr_t(shapeFirst[s]) * sizeof(uint32_t)), GLsizei(count));
       ++drawCalls;
     }
   }
@@ -290,20 +294,31 @@ Status GlRenderer::Init(const Atlas& atlas, int shadowMapSize) {
     *p.out = *prog;
   }
 
-  // Every shape in one buffer; each draw picks its range.
+  // Every shape in one indexed buffer; each draw picks its range. Normals come from the
+  // fragments' derivatives, so faces can share corners and the vertex work is done once per corner.
   std::vector<float> verts;
+  std::vector<uint32_t> indices;
   for (int s = 0; s < kShapeCount; ++s) {
     auto mesh = GenerateShape(static_cast<Shape>(s));
-    d.shapeFirst[s] = GLint(verts.size() / 3);
-    d.shapeCount[s] = GLsizei(mesh.size());
-    for (auto& v : mesh) verts.insert(verts.end(), {v.position.x, v.position.y, v.position.z});
+    std::map<std::array<float, 3>, uint32_t> seen;
+    d.shapeFirst[s] = GLint(indices.size());
+    for (auto& v : mesh) {
+      std::array<float, 3> key{v.position.x, v.position.y, v.position.z};
+      auto [it, added] = seen.emplace(key, uint32_t(verts.size() / 3));
+      if (added) verts.insert(verts.end(), key.begin(), key.end());
+      indices.push_back(it->second);
+    }
+    d.shapeCount[s] = GLsizei(indices.size()) - d.shapeFirst[s];
   }
   glGenVertexArrays(1, &d.meshVao);
   glGenBuffers(1, &d.meshVbo);
+  glGenBuffers(1, &d.meshIbo);
   glGenBuffers(1, &d.instanceVbo);
   glBindVertexArray(d.meshVao);
   glBindBuffer(GL_ARRAY_BUFFER, d.meshVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.meshIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
 
@@ -312,6 +327,7 @@ Status GlRenderer::Init(const Atlas& atlas, int shadowMapSize) {
   glGenBuffers(1, &d.particleVbo);
   glBindVertexArray(d.particleVao);
   glBindBuffer(GL_ARRAY_BUFFER, d.meshVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.meshIbo);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
   d.BindParticleAttributes(0);
@@ -515,18 +531,18 @@ RenderStats GlRenderer::Render(const FrameScene& scene, const Letterbox& lb) {
     glBindVertexArray(d.particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.particleVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.particleData.size() * sizeof(ParticleInstance)), d.particleData.data(), GL_STREAM_DRAW);
-    const GLint quadFirst = d.shapeFirst[static_cast<int>(Shape::Quad)];
+    const void* quadFirst = reinterpret_cast<void*>(uintptr_t(d.shapeFirst[static_cast<int>(Shape::Quad)]) * sizeof(uint32_t));
     const GLsizei quadCount = d.shapeCount[static_cast<int>(Shape::Quad)];
     if (!alpha.empty()) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       d.BindParticleAttributes(0);
-      glDrawArraysInstanced(GL_TRIANGLES, quadFirst, quadCount, GLsizei(alpha.size()));
+      glDrawElementsInstanced(GL_TRIANGLES, quadCount, GL_UNSIGNED_INT, quadFirst, GLsizei(alpha.size()));
       ++stats.drawCalls;
     }
     if (!additive.empty()) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
       d.BindParticleAttributes(alpha.size());
-      glDrawArraysInstanced(GL_TRIANGLES, quadFirst, quadCount, GLsizei(additive.size()));
+      glDrawElementsInstanced(GL_TRIANGLES, quadCount, GL_UNSIGNED_INT, quadFirst, GLsizei(additive.size()));
       ++stats.drawCalls;
     }
     stats.particles = int(scene.particles.size());

@@ -28,7 +28,7 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Compiles the shaders and uploads the meshes and the atlas.
-  Status Init(const Atlas& atlas, int shadowMapSize = 2048);
+  Status Init(const Atlas& atlas, int shadowMapSize = 1024);
   // Re-uploads the atlas after sprites were added.
   void UploadAtlas(const Atlas& atlas);
   RenderStats Render(const FrameScene& scene, const Letterbox& view);

@@ -83,11 +83,11 @@ std::vector<MeshVertex> GenerateShape(Shape shape) {
       AddQuad(out, c[1], c[3], c[7], c[5], o);  // +x
       break;
     }
-    case Shape::Sphere: AddLathe(out, SphereProfile(0.5f, 0, 8), 12); break;
+    case Shape::Sphere: AddLathe(out, SphereProfile(0.5f, 0, 6), 10); break;
     case Shape::Cylinder:
-      AddLathe(out, {{0.5f, -0.5f}, {0.5f, 0.5f}}, 12);
-      AddDisc(out, 0.5f, -0.5f, 12, {0, 0, 0});
-      AddDisc(out, 0.5f, 0.5f, 12, {0, 0, 0});
+      AddLathe(out, {{0.5f, -0.5f}, {0.5f, 0.5f}}, 10);
+      AddDisc(out, 0.5f, -0.5f, 10, {0, 0, 0});
+      AddDisc(out, 0.5f, 0.5f, 10, {0, 0, 0});
       break;
     case Shape::Cone:
       AddLathe(out, {{0.5f, -0.5f}, {0, 0.5f}}, 12);

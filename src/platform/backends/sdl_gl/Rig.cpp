@@ -80,7 +80,7 @@ void BuildRig(const RigPose& pose, const RigLook& look, const Mat4& objectToWorl
   // Eyes show which way the character faces.
   const Mat4& head = m[static_cast<int>(Bone::Head)];
   for (float side : {-0.065f, 0.065f})
-    out.push_back({Shape::Sphere, head * Mat4::Translation({side, 0.2f, 0.135f}) * Mat4::Scaling({0.05f, 0.06f, 0.04f}),
+    out.push_back({Shape::Box, head * Mat4::Translation({side, 0.2f, 0.14f}) * Mat4::Scaling({0.045f, 0.055f, 0.03f}),
                    Color{0.08f, 0.08f, 0.12f, 1}});
 }
 

@@ -25,8 +25,6 @@
 
 #include "platform/rendering/RenderBackend.h"
 #include "platform/rendering/RenderService.h"
-#include "platform/audio/AudioService.h"
-#include "platform/backends/openal/OpenAlAudioOutput.h"
 #include "platform/save/DataDirectory.h"
 
 namespace rescue {
@@ -153,9 +151,7 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
   world.SetInputSource(&input);
   RenderService* renderService = world.Service<RenderService>();
   if (renderService) renderService->SetBackend(&drawer);
-  // The window plays sound through the device unless muted; the app may have put it in already.
-  if (auto* audio = world.Service<AudioService>(); audio && !options.mute && audio->output().name() == "null")
-    audio->SetOutput(OpenAlAudioOutput::CreateOrFallBack());
+  // The sound device is the app's choice (src/app), made before the window opens.
 
   int status = 0;
   bool presentedOnce = false;

@@ -91,8 +91,9 @@ TEST(MeshGen, ShapesFillTheUnitBoxWithOutwardNormals) {
         EXPECT_GE(Dot(v.normal, v.position), -1e-4f) << "inward face on shape " << int(shape);
       }
     }
-    EXPECT_NEAR(hi.x - lo.x, 1, 0.02) << int(shape);
-    EXPECT_NEAR(hi.z - lo.z, 1, 0.02) << int(shape);
+    // Low-poly round shapes reach the box's sides only at their corners.
+    EXPECT_NEAR(hi.x - lo.x, 1, 0.06) << int(shape);
+    EXPECT_NEAR(hi.z - lo.z, 1, 0.06) << int(shape);
     EXPECT_NEAR(hi.y - lo.y, shape == Shape::Plane ? 0 : 1, 0.02) << int(shape);
   }
 }

@@ -1,0 +1,270 @@
+// The window's frame cost under a real OpenGL context: a crowded scene of 60 animated rigs with
+// health bars, 500 particles and a full HUD at 828 x 1600. Needs an X display (bench/window.sh runs
+// it under a virtual one with software OpenGL).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/animation/Animator.h"
+#include "platform/backends/sdl_gl/Atlas.h"
+#include "platform/backends/sdl_gl/Font.h"
+#include "platform/backends/sdl_gl/FrameBuilder.h"
+#include "platform/backends/sdl_gl/GlRenderer.h"
+#include "platform/backends/sdl_gl/SdlWindow.h"
+#include "platform/backends/sdl_gl/showcase/ShowcaseComponents.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/rendering/Camera.h"
+#include "platform/rendering/MeshRenderer.h"
+#include "platform/scene/World.h"
+#include "platform/scenes/ComponentRegistry.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/TextLabel.h"
+#include "platform/widgets/UiRect.h"
+
+using namespace rescue;
+
+namespace {
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+UiRect& Rect(SceneObject& o, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
+  UiRect& r = o.Add<UiRect>();
+  r.SetAnchors(amin, amax);
+  r.SetAnchoredPosition(pos);
+  r.SetSizeDelta(size);
+  return r;
+}
+
+Image& Img(SceneObject& o, const std::string& sprite, Color c) {
+  Image& i = o.Add<Image>();
+  i.SetSprite(sprite);
+  i.SetColor(c);
+  return i;
+}
+
+void BuildCrowd(World& world) {
+  SceneObject& cam = world.Create("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 9, -16});
+  cam.transform().SetEulerAngles({22, 0, 0});
+  cam.Add<Camera>().fieldOfView = 55;
+
+  SceneObject& ground = world.Create("Ground");
+  MeshRenderer& g = ground.Add<MeshRenderer>();
+  g.mesh = MeshKind::Plane;
+  g.size = {60, 1, 60};
+  g.color = {0.45f, 0.74f, 0.36f, 1};
+
+  const char* steps[] = {"Walk", "Run", "Attack", "Happiness", "Rage", "Idle"};
+  for (int i = 0; i < 60; ++i) {
+    SceneObject& rig = world.Create("Rig " + std::to_string(i));
+    rig.transform().SetPosition({-5.6f + 1.6f * float(i % 8), 0, -4 + 2.0f * float(i / 8)});
+    rig.transform().SetEulerAngles({0, 180, 0});
+    MeshRenderer& r = rig.Add<MeshRenderer>();
+    r.mesh = MeshKind::Rig;
+    r.size = {0.6f, 1.8f, 0.6f};
+    r.color = {0.2f + 0.01f * float(i), 0.45f, 0.9f, 1};
+    rig.Add<Animator>().SetController("animators/hero.json");
+    ClipCycler& cycler = rig.Add<ClipCycler>();
+    cycler.steps.assign(std::begin(steps), std::end(steps));
+    cycler.interval = 1.5f;
+    cycler.offset = 0.37f * float(i);
+
+    SceneObject& bar = world.Create("Bar", &rig.transform());
+    bar.transform().SetLocalPosition({0, 2.2f, 0});
+    bar.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    bar.Add<Canvas>().SetMode(CanvasMode::World);
+    Rect(bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 14});
+    SceneObject& back = world.Create("Back", &bar.transform());
+    Rect(back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Img(back, "", {0.1f, 0.1f, 0.1f, 0.85f});
+    SceneObject& fill = world.Create("Fill", &bar.transform());
+    Rect(fill, {0, 0}, {1, 1}, {0, 0}, {-4, -4});
+    Image& fi = Img(fill, "", {0.3f, 0.9f, 0.3f, 1});
+    fi.SetType(ImageType::Filled);
+    fi.SetFillAmount(0.3f + 0.01f * float(i));
+  }
+
+  for (int i = 0; i < 5; ++i) {
+    SceneObject& fx = world.Create("Effect " + std::to_string(i));
+    fx.transform().SetPosition({-6.0f + 3.0f * float(i), 0.2f, 2});
+    ParticleEffect& e = fx.Add<ParticleEffect>();
+    e.rate = 120;
+    e.lifetime = 1.5f;
+    e.maxParticles = 100;
+    e.speed = 3;
+    e.gravity = 0.3f;
+    e.additive = i % 2 == 1;
+    e.color = {1, 0.7f, 0.2f, 1};
+    e.endColor = {1, 0.2f, 0.1f, 0};
+  }
+
+  // A HUD like the game's: top bar with counters, a gauge, a progress bar, buttons and labels.
+  SceneObject& hud = world.Create("HUD");
+  hud.Add<Canvas>();
+  auto element = [&](const std::string& name, Vec2 amin, Vec2 pos, Vec2 size) -> SceneObject& {
+    SceneObject& o = world.Create(name, &hud.transform());
+    Rect(o, amin, amin, pos, size);
+    return o;
+  };
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& panel = element("Counter " + std::to_string(i), {0.5f, 1}, {-300 + 200.0f * float(i), -80}, {180, 80});
+    Img(panel, "panel", {0.1f, 0.12f, 0.2f, 0.8f});
+    SceneObject& icon = world.Create("Icon", &panel.transform());
+    Rect(icon, {0, 0.5f}, {0, 0.5f}, {40, 0}, {56, 56});
+    Img(icon, i % 2 ? "potion" : "band", Color::White());
+    SceneObject& text = world.Create("Text", &panel.transform());
+    Rect(text, {0, 0}, {1, 1}, {30, 0}, {-60, 0});
+    text.Add<TextLabel>().SetText("<color=yellow>x</color>" + std::to_string(17 * i + 3));
+  }
+  SceneObject& gauge = element("Gauge", {1, 0}, {-110, 150}, {160, 160});
+  Image& gi = Img(gauge, "circle", {1, 0.8f, 0.2f, 1});
+  gi.SetType(ImageType::Filled);
+  gi.SetFillMethod(FillMethod::Radial);
+  gi.SetFillAmount(0.66f);
+  Img(element("Super", {1, 0}, {-110, 150}, {90, 90}), "superpower", Color::White());
+  SceneObject& progress = element("Progress", {0.5f, 1}, {0, -190}, {640, 40});
+  Img(progress, "panel", {0.1f, 0.1f, 0.15f, 0.85f});
+  Slider& slider = progress.Add<Slider>();
+  SceneObject& pfill = world.Create("Fill", &progress.transform());
+  Rect(pfill, {0, 0}, {1, 1}, {0, 0}, {-10, -10});
+  Image& pf = Img(pfill, "", {0.35f, 0.8f, 1, 1});
+  pf.SetType(ImageType::Filled);
+  slider.SetFill(Ref<Image>(&pf));
+  slider.SetValue(0.6f);
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& b = element("Button " + std::to_string(i), {0.5f, 0}, {-260 + 260.0f * float(i), 120}, {220, 110});
+    Img(b, "panel", {0.98f, 0.55f, 0.15f, 1});
+    b.Add<Button>();
+    SceneObject& t = world.Create("Label", &b.transform());
+    Rect(t, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    t.Add<TextLabel>().SetText(i == 0 ? "Pause" : i == 1 ? "Play" : "Super");
+  }
+  Img(element("Pause", {0, 1}, {70, -200}, {80, 80}), "pause", Color::White());
+  SceneObject& hint = element("Hint", {0.5f, 0.5f}, {0, -300}, {700, 120});
+  hint.Add<TextLabel>().SetText("Hold to <color=#ffd040>run</color>, tap to <color=red>attack</color> faster!");
+}
+
+struct Stage {
+  std::unique_ptr<gl::SdlWindow> window;
+  std::unique_ptr<gl::Atlas> atlas;
+  std::unique_ptr<gl::Font> font;
+  std::unique_ptr<gl::GlRenderer> renderer;
+  std::unique_ptr<gl::RigClipLibrary> clips;
+  std::unique_ptr<gl::FrameBuilder> builder;
+  std::unique_ptr<ComponentRegistry> registry;
+  std::unique_ptr<World> world;
+  std::string error;
+
+  static Stage& Get() {
+    static Stage s;
+    static bool ready = false;
+    if (!ready) {
+      ready = true;
+      s.Setup();
+    }
+    return s;
+  }
+
+  void Setup() {
+    if (!std::getenv("DISPLAY")) {
+      error = "no X display: run bench/window.sh";
+      return;
+    }
+    window = std::make_unique<gl::SdlWindow>();
+    if (Status st = window->Open("bench", 828, 1600, false, false); !st) {
+      error = st.error();
+      return;
+    }
+    SDL_GL_SetSwapInterval(0);
+    atlas = std::make_unique<gl::Atlas>(1024);
+    atlas->DrawBuiltinSprites();
+    if (auto f = gl::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", *atlas); f) font = std::make_unique<gl::Font>(std::move(*f));
+    renderer = std::make_unique<gl::GlRenderer>();
+    if (Status st = renderer->Init(*atlas); !st) {
+      error = st.error();
+      return;
+    }
+    clips = std::make_unique<gl::RigClipLibrary>();
+    (void)clips->LoadFolder(std::string(RESCUE_BENCH_ASSETS) + "/animations");
+    builder = std::make_unique<gl::FrameBuilder>(*atlas, font.get(), *clips);
+    registry = std::make_unique<ComponentRegistry>();
+    RegisterEngineComponents(*registry);
+    RegisterShowcaseComponents(*registry);
+    WorldConfig config;
+    config.assets = RESCUE_BENCH_ASSETS;
+    config.registry = registry.get();
+    world = std::make_unique<World>(config);
+    BuildCrowd(*world);
+    for (int i = 0; i < 120; ++i) world->Tick(1.0f / 60.0f);  // particles fill up, animators get going
+  }
+};
+
+// The renderer's own work on the CPU: reading the world into a frame and issuing the GL calls.
+void BM_RendererCpuPerFrame(benchmark::State& state) {
+  Stage& s = Stage::Get();
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  gl::FrameScene scene;
+  double buildMs = 0, submitMs = 0;
+  int particles = 0, meshes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.world->Tick(1.0f / 60.0f);
+    state.ResumeTiming();
+    double t0 = ThreadCpuMs();
+    s.builder->Build(*s.world, scene);
+    double t1 = ThreadCpuMs();
+    s.renderer->Render(scene, s.window->letterbox());
+    double t2 = ThreadCpuMs();
+    state.PauseTiming();
+    glFinish();
+    s.window->Present();
+    state.ResumeTiming();
+    buildMs += t1 - t0;
+    submitMs += t2 - t1;
+    particles = int(scene.particles.size());
+    meshes = int(scene.meshes.size());
+  }
+  double n = double(state.iterations());
+  state.counters["build_cpu_ms"] = buildMs / n;
+  state.counters["gl_submit_cpu_ms"] = submitMs / n;
+  state.counters["particles"] = particles;
+  state.counters["mesh_instances"] = meshes;
+}
+BENCHMARK(BM_RendererCpuPerFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Whole frames as the window runs them: tick, draw and present; frames per second is the rate.
+void BM_WholeFrame(benchmark::State& state) {
+  Stage& s = Stage::Get();
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  gl::FrameScene scene;
+  for (auto _ : state) {
+    s.world->Tick(1.0f / 60.0f);
+    s.builder->Build(*s.world, scene);
+    s.renderer->Render(scene, s.window->letterbox());
+    s.window->Present();
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
