@@ -44,6 +44,16 @@ constexpr RigidBodyConstraints operator&(RigidBodyConstraints a, RigidBodyConstr
 }
 constexpr bool HasAll(RigidBodyConstraints set, RigidBodyConstraints flags) { return (set & flags) == flags; }
 
+// Scene files and probes write a set by name ("LaneLock") or as a list of names OR'd together
+// (["FreezePositionY", "RotationLock"]); a probe prints the name, or the single flags when the set
+// has none.
+template <>
+struct ValueTraits<RigidBodyConstraints> {
+  static Status Load(const Json& j, RigidBodyConstraints& out, LoadContext& ctx);
+  static Json ToJson(RigidBodyConstraints v);
+  static Result<Json> Probe(RigidBodyConstraints& v, std::span<const std::string> rest) { return ProbeLeaf(v, rest); }
+};
+
 class Physics;
 
 // Makes its object (and the colliders on it and on its children) move under physics. The transform

@@ -1,7 +1,11 @@
 #include "PhysicsTestSupport.h"
 
-#include <filesystem>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/scenes/Probe.h"
 #include "platform/scenes/SceneManager.h"
 
 using namespace rescue;
@@ -150,9 +154,28 @@ TEST_F(Triggers, DescribedForSceneFiles) {
   EXPECT_EQ(rb->constraints, RigidBodyConstraints::LaneLock);
   EXPECT_FALSE(rb->useGravity);
   EXPECT_EQ(runner->Get<CapsuleCollider>()->direction, CapsuleDirection::Z);
+  // A set without a name is written as a list of flags, and probes back the same way.
+  auto post = ReadProbe(world, "Post/RigidBody.constraints");
+  ASSERT_TRUE(post.ok()) << post.error();
+  EXPECT_EQ(post.value(), Json::parse(R"(["FreezePositionY", "FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"])"));
+  EXPECT_EQ(ReadProbe(world, "Runner/RigidBody.constraints").value(), "LaneLock");
   runner->Add<ContactLog>().log = &log;
   // The runner slides along x into the potion's trigger sphere.
   for (int i = 0; i < 60; ++i) world.Tick(0.02f);
   EXPECT_EQ(log, (Log{"Runner:Potion"}));
   EXPECT_EQ(runner->transform().position().z, 0.0f);
+  // The post fell nowhere: y is frozen though gravity is on.
+  EXPECT_EQ(world.FindObject("Post")->transform().position().y, 0.0f);
+}
+
+TEST_F(Triggers, AnUnknownConstraintNameStopsTheLoad) {
+  auto file = std::filesystem::temp_directory_path() / ("rescue-physics-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({ "objects": [ { "name": "A", "components": [
+      { "type": "RigidBody", "constraints": ["RotationLock", "Sideways"] } ] } ] })";
+  auto loaded = world.scenes().LoadFile(file);
+  std::filesystem::remove(file);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.error().find("RigidBody.constraints': expected one of None, RotationLock, LaneLock"), std::string::npos)
+      << loaded.error();
+  EXPECT_EQ(world.FindObject("A"), nullptr);
 }

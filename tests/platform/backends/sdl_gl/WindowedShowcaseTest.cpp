@@ -15,6 +15,7 @@
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/UiRect.h"
+#include "support/RunProcess.h"
 
 using namespace rescue;
 
@@ -156,4 +157,22 @@ TEST_F(WindowedShowcase, MouseAndFingerClicksOnTheButtonCountInItsLabel) {
   EXPECT_EQ(labelAfterMouse, "Clicks: 1");
   EXPECT_EQ(labelAfterFinger, "Clicks: 2");
   EXPECT_EQ(labelAfterMiss, "Clicks: 2");
+}
+
+// The game itself, as a player starts it: the showcase's screenshot from the executable.
+TEST_F(WindowedShowcase, GameExecutableWritesTheScreenshotOfItsWindow) {
+  auto shot = dir / "game.png";
+  auto r = test::RunGame({"--scene", "Showcase", "--window", "414x800", "--mute", "--data-dir", dir.string(),
+                          "--screenshot", shot.string(), "--at", "2"});
+  if (r.err.find("not in this build") != std::string::npos) GTEST_SKIP() << "this build of the game has no window: " << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  Png png = ReadPng(shot);
+  ASSERT_EQ(png.w, kW);
+  ASSERT_EQ(png.h, kH);
+  const uint8_t* sky = png.at(6, 6);
+  const uint8_t* ground = png.at(6, kH - 6);
+  EXPECT_GT(sky[2], sky[0] + 40);
+  EXPECT_GT(ground[1], ground[2] + 40);
+  auto [bx, by] = WindowPixel({ButtonRect().x + 20, ButtonRect().center().y});
+  EXPECT_GT(png.at(bx, by)[0], 200);
 }
