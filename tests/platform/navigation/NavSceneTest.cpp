@@ -119,6 +119,16 @@ TEST(NavigationScene, BadSettingsAreReportedAndDefaultsUsed) {
   EXPECT_TRUE(log.Contains("Bad settings")) << log.text();
 }
 
+TEST(NavigationScene, AFailedBakeIsReportedAndLeavesNoMesh) {
+  World world;
+  ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "walled.json").ok());
+  ASSERT_NE(world.Service<Navigation>()->mesh(), nullptr);
+  LogCapture log;
+  ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "sliver.json").ok());  // ground too narrow to walk
+  EXPECT_TRUE(log.Contains("scene 'Sliver': navigation bake: no ground is wide")) << log.text();
+  EXPECT_EQ(world.Service<Navigation>()->mesh(), nullptr) << "not the last scene's mesh";
+}
+
 TEST(NavigationScene, AScenewithoutGroundHasNoMeshAndAgentsStand) {
   World world;
   LogCapture log;
