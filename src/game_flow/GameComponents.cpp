@@ -1,5 +1,10 @@
 #include "game_flow/GameComponents.h"
 
+#include "audio/SFXManager.h"
+#include "characters/AlliesController.h"
+#include "characters/CharacterAnimation.h"
+#include "characters/EnemyController.h"
+#include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "game_flow/TouchControl.h"
@@ -7,17 +12,24 @@
 #include "level/WaveController.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "progression/SaveOrLoadManager.h"
+#include "util/DestroyAfterTime.h"
 
 namespace rescue {
 
 // One line per type, grouped by folder and sorted within it.
 void RegisterGameComponents(ComponentRegistry& registry) {
+  registry.Register<SFXManager>("SFXManager");
+  registry.Register<AlliesController>("AlliesController");
+  registry.Register<CharacterAnimation>("CharacterAnimation");
+  registry.Register<EnemyController>("EnemyController");
+  registry.Register<HealthScript>("HealthScript");
   registry.Register<PlayerController>("PlayerController");
   registry.Register<GameManager>("GameManager");
   registry.Register<TouchControl>("TouchControl");
   registry.Register<Corridor>("Corridor");
   registry.Register<WaveController>("WaveController");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
+  registry.Register<DestroyAfterTime>("DestroyAfterTime");
 }
 
 }  // namespace rescue

@@ -147,7 +147,11 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Operation("CheckLevelEnded", &GameManager::CheckLevelEnded)
       .Operation("MouseHolded", &GameManager::MouseHolded)
       .Operation("MouseReleased", &GameManager::MouseReleased)
-      .Operation("RiseAttackSpeedOnTap", &GameManager::RiseAttackSpeedOnTap);
+      .Operation("RiseAttackSpeedOnTap", &GameManager::RiseAttackSpeedOnTap)
+      .Operation("ExitDungeon", &GameManager::ExitDungeon)
+      .Operation("EndWaveCor", &GameManager::EndWaveCor)
+      .Operation("ResetFollowQueue", &GameManager::ResetFollowQueue)
+      .Operation("CheckSuperPowerActivate", &GameManager::CheckSuperPowerActivate);
 }
 
 }  // namespace rescue

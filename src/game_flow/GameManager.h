@@ -76,6 +76,15 @@ class GameManager : public Component {
   void MouseReleased();
   void RiseAttackSpeedOnTap();
 
+  // --- end of a dungeon fight, formation
+  void ExitDungeon();
+  Routine EndWaveCor();
+  void ResetFollowQueue();
+
+  // --- damage and the super-power gauge
+  void TakeDamage(Ref<Enemy_Base> enemy, float damageAmount);
+  void CheckSuperPowerActivate();
+
   static void Describe(Fields<GameManager>& f);
 
  private:

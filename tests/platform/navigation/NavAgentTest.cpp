@@ -271,3 +271,28 @@ TEST(NavAgent, DebugLinesShowTheMeshAndTheWayAhead) {
   for (size_t i = 1; i < path.size(); ++i) EXPECT_EQ(path[i].from, path[i - 1].to) << "one joined line";
   EXPECT_LT(Flat(path.back().to, {0, 0, 5}), 0.1f);
 }
+
+TEST(NavAgent, ChasesADestinationSetEveryFrame) {
+  // Destinations that move a little every frame (a follower after the hero) must not hold the
+  // agent back: it keeps its pace and catches up around the wall.
+  NavWorld w;
+  NavGeometry g;
+  g.ground.push_back(Floor(60, 20));
+  g.obstacles.push_back(Box({-7.5f, 1, 0}, {45, 2, 0.5f}));  // open only past x = 15
+  w.Bake(g);
+  NavAgent& chaser = w.Agent({-20, 0, -5});
+  chaser.speed = 5;
+  chaser.stoppingDistance = 1;
+  Vec3 hero{-20, 0, 5};
+  float caughtAt = -1;
+  for (int i = 0; i < 60 * 20 && caughtAt < 0; ++i) {
+    hero.x = std::min(hero.x + 2.0f * kDt, 25.0f);
+    chaser.SetDestination(hero);
+    w.world->Tick(kDt);
+    if (Flat(chaser.transform().position(), hero) < 1.5f) caughtAt = i * kDt;
+  }
+  ASSERT_GT(caughtAt, 0) << "never caught up; it is at " << chaser.transform().position().x << ", "
+                         << chaser.transform().position().z;
+  // Round the wall's end at x = 15 and back: about 2 x 36 m at 5 m/s against a hero at 2 m/s.
+  EXPECT_LT(caughtAt, 12);
+}

@@ -1,0 +1,56 @@
+#include "characters/EnemyController.h"
+
+#include "audio/SFXManager.h"
+#include "characters/CharacterAnimation.h"
+#include "characters/PlayerController.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/TextLabel.h"
+#include "characters/HealthScript.h"
+#include "game_flow/GameManager.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/widgets/Canvas.h"
+
+namespace rescue {
+
+void EnemyController::Describe(Fields<EnemyController>& f) { DescribeBase(f); }
+
+Routine EnemyController::TakeDamage() {
+  if (animator) animator->PlayAttackAnim();
+  // The health taken here stays in use for the whole routine, as the target's object may go.
+  Ref<HealthScript> targetHealth = chosenEnemy ? chosenEnemy->Get<HealthScript>() : nullptr;
+  while (true) {
+    if (chosenEnemy) transform().LookAt(chosenEnemy->transform().position());
+    if (targetHealth) targetHealth->ApplyDamage(damageAmount);
+    if (!isAlive || !targetHealth || !targetHealth->alive) {
+      ChooseTarget();
+      co_return;
+    }
+    co_await Wait(damageRate);
+    if (!chosenEnemy) {
+      ChooseTarget();
+      co_return;
+    }
+  }
+}
+
+void EnemyController::Die() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  auto& list = gm->enemyList;
+  for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+    if (list[i].get() != this) continue;
+    list.erase(list.begin() + i);
+    if (playerCanvas) playerCanvas->object().SetActive(false);
+    if (rootMesh) rootMesh->SetActive(false);
+    if (navAgent) navAgent->SetEnabled(false);
+    isAlive = false;
+    if (deathParticle) deathParticle->Play();
+    gm->CheckSuperPowerActivate();
+  }
+}
+
+}  // namespace rescue

@@ -1,0 +1,41 @@
+#pragma once
+#include "characters/ChooseCharacter.h"
+#include "platform/core/Color.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scenes/Fields.h"
+
+namespace rescue {
+
+class Enemy_Base;
+class PlayerController;
+class AlliesController;
+
+// A character's health. Damage arrives only through ApplyDamage; the owner of the configured kind
+// gets the bar updates and, once, its death call.
+class HealthScript : public Component {
+ public:
+  float health = 100;  // maximum; must be above 0
+  float currentHealth = 0;
+  ChooseCharacter chooseCharacter = ChooseCharacter::PALYER;
+
+ private:
+  Ref<Enemy_Base> enemy;
+  Ref<PlayerController> player;
+  Ref<AlliesController> ally;
+
+ public:
+  Color healthbarColor = Color::Green();
+  bool alive = true;
+
+  void ApplyDamage(float damage);
+
+  void OnCreate() override;
+
+  static void Describe(Fields<HealthScript>& f);
+
+ private:
+  void SetCharacterHealthbar();
+};
+
+}  // namespace rescue
