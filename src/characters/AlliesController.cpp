@@ -77,6 +77,7 @@ void AlliesController::Describe(Fields<AlliesController>& f) {
       .Operation("HeartParticle", &A::HeartParticle)
       .Operation("StopRunParticles", &A::StopRunParticles)
       .Operation("ChangeAllyToReward", &A::ChangeAllyToReward)
+      .Operation("ExitDungeon", &A::ExitDungeon)
       .Operation("Engage", &A::Engage)
       .Operation("GoToEngagePoint", &A::GoToEngagePoint)
       .Operation("ChooseTarget", &A::ChooseTarget)

@@ -18,7 +18,8 @@ void HealthScript::Describe(Fields<HealthScript>& f) {
       .Field("player", &HealthScript::player)
       .Field("ally", &HealthScript::ally)
       .Field("healthbarColor", &HealthScript::healthbarColor)
-      .Field("alive", &HealthScript::alive);
+      .Field("alive", &HealthScript::alive)
+      .Operation("SetCharacterHealthbar", &HealthScript::SetCharacterHealthbar);
 }
 
 void HealthScript::OnCreate() {

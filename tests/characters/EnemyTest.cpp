@@ -138,5 +138,69 @@ TEST_F(EnemyTest, AClaimedAllyStaysClaimedAfterItsGuardDied) {
   EXPECT_FALSE(a.canPickForAttack);
 }
 
+TEST_F(EnemyTest, EngagedGuardsChargeAtStaggeredMomentsAndChooseWithinOneAndAHalfToTwoAndAHalfSeconds) {
+  std::vector<EnemyController*> guards;
+  for (int i = 0; i < 6; ++i) guards.push_back(&Guard("G" + std::to_string(i)));
+  world.Tick(kDt);
+  for (EnemyController* g : guards) g->Engage();
+  for (int i = 0; i < 29; ++i) world.Tick(kDt);  // 1.45 s
+  for (EnemyController* g : guards) EXPECT_FALSE(g->canMoveToEngagePoint) << g->object().name();
+  for (int i = 0; i < 22; ++i) world.Tick(kDt);  // 2.55 s
+  for (EnemyController* g : guards) {
+    EXPECT_TRUE(g->canMoveToEngagePoint) << g->object().name();
+    EXPECT_EQ(g->chosenEnemy.get(), &hero->object());
+  }
+}
+
+TEST_F(EnemyTest, AlliesClaimGuardsInListOrderAndHitThemTenTimesHarderOnTheirOwnCadence) {
+  AlliesController& a1 = Ally("A1", {0, 0, 0});
+  AlliesController& a2 = Ally("A2", {0, 0, 5});
+  AlliesController& a3 = Ally("A3", {0, 0, 10});
+  EnemyController& g1 = Guard("G1", {1, 0, 0});
+  EnemyController& g2 = Guard("G2", {30, 0, 5});
+  world.Tick(kDt);
+  a1.ChooseTarget();
+  a2.ChooseTarget();
+  a3.ChooseTarget();
+  EXPECT_EQ(a1.chosenEnemy.get(), &g1);
+  EXPECT_EQ(a2.chosenEnemy.get(), &g2);
+  EXPECT_TRUE(a3.chosenEnemy.get() == &g1 || a3.chosenEnemy.get() == &g2);
+  EXPECT_FALSE(g1.canPick);
+  EXPECT_FALSE(g2.canPick);
+
+  g1.playerAttackRange = 1.5f;
+  a1.damageAmount = 2;
+  a1.damageRate = 0.5f;
+  world.Tick(kDt);  // A1 is in reach of G1: its first blow lands at once
+  EXPECT_FLOAT_EQ(g1.health->currentHealth, 80);
+  for (int i = 0; i < 11; ++i) world.Tick(kDt);
+  EXPECT_FLOAT_EQ(g1.health->currentHealth, 60);
+}
+
+TEST_F(EnemyTest, InADungeonWithoutGuardsAlliesJustStandAndStartNoFight) {
+  AlliesController& a = Ally("A");
+  gm->enemyList.clear();
+  world.Tick(kDt);
+  a.Engage();
+  EXPECT_TRUE(a.isInDungeon);
+  EXPECT_FALSE(a.canRun);
+  for (int i = 0; i < 60; ++i) world.Tick(kDt);
+  EXPECT_FALSE(a.canMoveToEngagePoint);
+  EXPECT_FALSE(a.chosenEnemy);
+}
+
+TEST_F(EnemyTest, AlliesRoarForTwoSecondsBeforeTheyPickAGuard) {
+  AlliesController& a = Ally("A");
+  Guard("G");
+  world.Tick(kDt);
+  a.Engage();
+  for (int i = 0; i < 39; ++i) world.Tick(kDt);
+  EXPECT_FALSE(a.chosenEnemy);
+  world.Tick(kDt);
+  world.Tick(kDt);
+  EXPECT_TRUE(a.chosenEnemy);
+  EXPECT_TRUE(a.canMoveToEngagePoint);
+}
+
 }  // namespace
 }  // namespace rescue
