@@ -265,7 +265,8 @@ void Physics::SyncIn(float step) {
   std::vector<BodyPart> parts;
   for (RigidBody* rb : bodies_) {
     PhysicsBodySlot& slot = *rb->physicsSlot_;
-    if (!rb->object().activeInHierarchy() || slot.solids.empty()) {
+    // A body with no solid collider still moves (its triggers ride along); it just touches nothing.
+    if (!rb->object().activeInHierarchy()) {
       im.Remove(slot);
       slot.wrote = false;
       continue;
