@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/backends/sdl_gl/WindowApp.h"
 #include "platform/backends/sdl_gl/showcase/ShowcaseComponents.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
+#include "platform/scenes/Json.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiLayout.h"
@@ -164,7 +166,6 @@ TEST_F(WindowedShowcase, GameExecutableWritesTheScreenshotOfItsWindow) {
   auto shot = dir / "game.png";
   auto r = test::RunGame({"--scene", "Showcase", "--window", "414x800", "--mute", "--data-dir", dir.string(),
                           "--screenshot", shot.string(), "--at", "2"});
-  if (r.err.find("not in this build") != std::string::npos) GTEST_SKIP() << "this build of the game has no window: " << r.err;
   ASSERT_EQ(r.status, 0) << r.err;
   Png png = ReadPng(shot);
   ASSERT_EQ(png.w, kW);
@@ -175,4 +176,22 @@ TEST_F(WindowedShowcase, GameExecutableWritesTheScreenshotOfItsWindow) {
   EXPECT_GT(ground[1], ground[2] + 40);
   auto [bx, by] = WindowPixel({ButtonRect().x + 20, ButtonRect().center().y});
   EXPECT_GT(png.at(bx, by)[0], 200);
+}
+
+// A script drives the windowed game: its click goes through the event system of the running window.
+TEST_F(WindowedShowcase, ScriptedClickInTheWindowChangesTheLabel) {
+  auto scriptFile = dir / "click.json";
+  std::ofstream(scriptFile) << R"({ "steps": [
+    { "wait": 0.2 }, { "probe": "ClickLabel/TextLabel.text" },
+    { "click": "ClickButton" }, { "wait": 0.1 }, { "probe": "ClickLabel/TextLabel.text" },
+    { "click": "ClickButton" }, { "wait": 0.1 }, { "probe": "ClickLabel/TextLabel.text" } ] })";
+  auto r = test::RunGame({"--scene", "Showcase", "--window", "414x800", "--mute", "--data-dir", dir.string(),
+                          "--script", scriptFile.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> values;
+  for (const std::string& line : test::Lines(r.out)) {
+    Json j = Json::parse(line, nullptr, false);
+    if (j.is_object() && j.contains("value")) values.push_back(j["value"].get<std::string>());
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{"Clicks: 0", "Clicks: 1", "Clicks: 2"})) << r.out;
 }
