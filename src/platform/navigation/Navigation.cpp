@@ -39,7 +39,10 @@ Navigation::~Navigation() { dtFreeCrowd(crowd_); }
 // ---------------------------------------------------------------- mesh
 
 void Navigation::SceneLoaded() {
-  if (auto s = Rebake(); !s) Log::Error("scene '" + world_.scenes().activeSceneName() + "': " + s.error());
+  if (auto s = Rebake(); !s) {
+    Log::Error("scene '" + world_.scenes().activeSceneName() + "': " + s.error());
+    ClearMesh();  // the last scene's mesh has nothing to do with this one
+  }
 }
 
 Status Navigation::Rebake() {

@@ -119,6 +119,16 @@ TEST(NavigationScene, BadSettingsAreReportedAndDefaultsUsed) {
   EXPECT_TRUE(log.Contains("Bad settings")) << log.text();
 }
 
+TEST(NavigationScene, AFailedBakeIsReportedAndLeavesNoMesh) {
+  World world;
+  ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "walled.json").ok());
+  ASSERT_NE(world.Service<Navigation>()->mesh(), nullptr);
+  LogCapture log;
+  ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "sliver.json").ok());  // ground too narrow to walk
+  EXPECT_TRUE(log.Contains("scene 'Sliver': navigation bake: no ground is wide")) << log.text();
+  EXPECT_EQ(world.Service<Navigation>()->mesh(), nullptr) << "not the last scene's mesh";
+}
+
 TEST(NavigationScene, AScenewithoutGroundHasNoMeshAndAgentsStand) {
   World world;
   LogCapture log;
@@ -131,4 +141,27 @@ TEST(NavigationScene, AScenewithoutGroundHasNoMeshAndAgentsStand) {
   EXPECT_TRUE(log.Contains("no navigation mesh"));
   world.Tick(kDt);
   EXPECT_EQ(walker.transform().position(), (Vec3{}));
+}
+
+TEST(NavigationScene, ASceneSwitchBakesTheNewSceneAndKeptAgentsMoveOver) {
+  World world;
+  ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "walled.json").ok());
+  world.Tick(kDt);
+  SceneObject& guard = *world.FindObject("Guard");
+  world.KeepAcrossLoads(guard);
+  ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "far-yard.json").ok());
+  world.Tick(kDt);
+  Navigation& nav = *world.Service<Navigation>();
+  ASSERT_NE(nav.mesh(), nullptr);
+  EXPECT_GT(nav.mesh()->boundsMin().x, 29) << "the old yard's mesh is gone";
+  // The new scene's agent is where its scene put it, not pulled onto the old yard's mesh.
+  NavAgent& runner = *world.FindObject("Runner")->Get<NavAgent>();
+  EXPECT_TRUE(runner.isOnNavMesh());
+  EXPECT_LT(Flat(runner.transform().position(), {40, 0, 3}), 0.15f);
+  // The kept guard stood far from the new yard: it is on the nearest point of the new mesh.
+  NavAgent& kept = *guard.Get<NavAgent>();
+  EXPECT_TRUE(kept.isOnNavMesh());
+  EXPECT_GT(kept.transform().position().x, 30);
+  for (int i = 0; i < 300 && !runner.hasArrived(); ++i) world.Tick(kDt);
+  EXPECT_LT(Flat(runner.transform().position(), {45, 0, 3}), 0.1f);
 }

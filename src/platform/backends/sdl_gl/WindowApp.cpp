@@ -170,8 +170,9 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
     world.Tick(dt);
     if (!drawer.drewThisFrame) drawer.DrawFrame(world);
 
-    if (input.TakeOverlayToggle()) drawer.overlay.visible = !drawer.overlay.visible;
-    if (input.TakeFullscreenToggle()) window.ToggleFullscreen();
+    // Read from the game's input so a script's key presses work the same as the keyboard's.
+    if (world.input().KeyDown(Key::F3)) drawer.overlay.visible = !drawer.overlay.visible;
+    if (world.input().KeyDown(Key::F11)) window.ToggleFullscreen();
     if (input.TakeResized()) window.NoteResized();
     ++overlayFrames;
     float sinceOverlay = std::chrono::duration<float>(now - overlayClock).count();
