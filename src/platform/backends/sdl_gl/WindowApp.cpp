@@ -1,6 +1,7 @@
 #include "platform/backends/sdl_gl/WindowApp.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <stb_image_write.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -84,6 +85,15 @@ class WindowRenderer : public RenderBackend {
     auto t1 = WallClock::now();
     gl::RenderStats stats = gl_.Render(scene_, window_.letterbox());
     auto t2 = WallClock::now();
+    // A driver that rejects a call says so once, rather than every frame.
+    if (!glErrorReported_) {
+      if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        glErrorReported_ = true;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", unsigned(e));
+        Log::Error(std::string("renderer: OpenGL reported error ") + code + "; the picture may be wrong");
+      }
+    }
     overlay.drawCalls = stats.drawCalls;
     times.frames++;
     times.buildMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -101,6 +111,7 @@ class WindowRenderer : public RenderBackend {
   gl::FrameBuilder& builder_;
   gl::Atlas& atlas_;
   gl::FrameScene scene_;
+  bool glErrorReported_ = false;
 };
 
 Status WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb, int w, int h) {
