@@ -277,6 +277,7 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("emotesData", &PlayerController::emotesData)
       .Field("isLevelEnded", &PlayerController::isLevelEnded)
       .Field("isWaitingForEnd", &PlayerController::isWaitingForEnd)
+      .Field("chosenAllyForReward", &PlayerController::chosenAllyForReward)
       .Field("columns", &PlayerController::columns)
       .Field("spaceBetweenAllies", &PlayerController::spaceBetweenAllies)
       .Field("rewPos", &PlayerController::rewPos)
