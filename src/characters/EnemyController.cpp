@@ -2,17 +2,17 @@
 
 #include "audio/SFXManager.h"
 #include "characters/CharacterAnimation.h"
-#include "characters/PlayerController.h"
-#include "platform/physics/RigidBody.h"
-#include "platform/widgets/Image.h"
-#include "platform/widgets/Slider.h"
-#include "platform/widgets/TextLabel.h"
 #include "characters/HealthScript.h"
+#include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/particles/ParticleEffect.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/TextLabel.h"
 
 namespace rescue {
 

@@ -1,12 +1,12 @@
 #include "characters/HealthScript.h"
 
+#include <string>
+
 #include "characters/AlliesController.h"
 #include "characters/Enemy_Base.h"
 #include "characters/PlayerController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
-
-#include <string>
 
 namespace rescue {
 

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "audio/SFXManager.h"
+#include "characters/AlliesController.h"
+#include "characters/CharacterAnimation.h"
+#include "characters/Enemy_Base.h"
+#include "characters/HealthScript.h"
 #include "game_flow/GameManager.h"
 #include "level/WaveController.h"
 #include "platform/core/Log.h"
@@ -26,7 +31,8 @@ namespace rescue {
 void PlayerController::OnCreate() {
   rb = Ref<RigidBody>(object().Get<RigidBody>());
   navAgent = Ref<NavAgent>(object().Get<NavAgent>());
-  // anim and healthScript are taken from this object once their components land.
+  anim = Ref<CharacterAnimation>(object().Get<CharacterAnimation>());
+  healthScript = Ref<HealthScript>(object().Get<HealthScript>());
   randomPositionForAllies.clear();
   if (vistarigCamera) {
     SceneObject& cam = vistarigCamera->object();
@@ -60,9 +66,9 @@ void PlayerController::OnFirstFrame() {
 void PlayerController::OnFrame() {
   if (!isAlive) return;
   if (canRun) Move();
-  if (isWaitingForEnd) {
-    // Cheer-up animation every frame while waiting for the end page.
-  }
+  // Dungeon exit, closing in on a target, the reward run and the attack step join here with the
+  // hero's combat and reward run.
+  if (isWaitingForEnd && anim) anim->PlayCheerUpAnim();
   GameManager* gm = GameManager::instance.get();
   if (playerCanvas && gm && gm->mainCameraObj)
     playerCanvas->transform().LookAt(gm->mainCameraObj->transform().position());
@@ -106,7 +112,10 @@ void PlayerController::SetRandomPosition() {
 }
 
 void PlayerController::GetRandomPositions() {
-  // Every band member takes a slot through ChooseRandomPosToFollow once the followers land.
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  for (auto& ally : gm->allies)
+    if (ally) ally->ChooseRandomPosToFollow();
 }
 
 void PlayerController::Move() {
@@ -147,7 +156,9 @@ void PlayerController::ChangeSpeed(float currentSpeed, float secondSpeed) {
   if (speed == secondSpeed || !canRun) return;
   speed = Lerp(currentSpeed, secondSpeed, ChangeSpeedLerpTime);
   if (navAgent) navAgent->speed = speed;
-  // Every ally's navigation speed follows here once the followers land.
+  if (GameManager* gm = GameManager::instance.get())
+    for (auto& ally : gm->allies)
+      if (ally && ally->navAgent) ally->navAgent->speed = speed;
 }
 
 void PlayerController::PlayRunParticles(bool isRunning) {
@@ -169,6 +180,22 @@ void PlayerController::PlayParticle(Ref<ParticleEffect> particleName) {
   if (particleName) particleName->Play();
 }
 
+void PlayerController::PlaySwordSFX() {
+  if (SwordSFX) SwordSFX->PlayPlayerSFX();
+}
+void PlayerController::PlayShululuSFX() {
+  if (ShululuSFX) ShululuSFX->PlayPlayerSFX();
+}
+void PlayerController::PlaySuperPowerFirstPart() {
+  if (superPowerFirstPart) superPowerFirstPart->PlayPlayerSFX();
+}
+void PlayerController::PlaySuperPowerSecondPart() {
+  if (superPowerSecondPart) superPowerSecondPart->PlayPlayerSFX();
+}
+void PlayerController::PlayPeopleCheereUp() {
+  if (PeopleCheereUp) PeopleCheereUp->PlayPlayerSFX();
+}
+
 void PlayerController::ChangeCamera(Ref<VirtualCamera> active) {
   if (!active || active == current) return;
   if (current) current->SetPriority(0);
@@ -182,7 +209,7 @@ void PlayerController::Die() {
   if (navAgent) navAgent->SetEnabled(false);
   isAlive = false;
   if (deathParticle) deathParticle->Play();
-  // The death sound plays here once the sound-effect player exists.
+  if (Death) Death->SfxPlay(true, -1, false, false);
   StopRunParticles();
   if (GameManager* gm = GameManager::instance.get()) gm->StartEndLevelCor(1.5f, true);
 }
@@ -211,6 +238,9 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("rb", &PlayerController::rb)
       .Field("navAgent", &PlayerController::navAgent)
       .Field("currentWayPointIndex", &PlayerController::currentWayPointIndex)
+      .Field("anim", &PlayerController::anim)
+      .Field("healthScript", &PlayerController::healthScript)
+      .Field("chosenEnemy", &PlayerController::chosenEnemy)
       .Field("canMoveToEngagePoint", &PlayerController::canMoveToEngagePoint)
       .Field("canPickForAttack", &PlayerController::canPickForAttack)
       .Field("canExit", &PlayerController::canExit)
@@ -220,6 +250,13 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("attackRange", &PlayerController::attackRange)
       .Field("damageAmount", &PlayerController::damageAmount)
       .Field("canAttack", &PlayerController::canAttack)
+      .Field("SwordSFX", &PlayerController::SwordSFX)
+      .Field("chargeSfx", &PlayerController::chargeSfx)
+      .Field("ShululuSFX", &PlayerController::ShululuSFX)
+      .Field("Death", &PlayerController::Death)
+      .Field("superPowerFirstPart", &PlayerController::superPowerFirstPart)
+      .Field("superPowerSecondPart", &PlayerController::superPowerSecondPart)
+      .Field("PeopleCheereUp", &PlayerController::PeopleCheereUp)
       .Field("vistarigCamera", &PlayerController::vistarigCamera)
       .Field("noise", &PlayerController::noise)
       .Field("aim", &PlayerController::aim)
@@ -240,6 +277,7 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("emotesData", &PlayerController::emotesData)
       .Field("isLevelEnded", &PlayerController::isLevelEnded)
       .Field("isWaitingForEnd", &PlayerController::isWaitingForEnd)
+      .Field("chosenAllyForReward", &PlayerController::chosenAllyForReward)
       .Field("columns", &PlayerController::columns)
       .Field("spaceBetweenAllies", &PlayerController::spaceBetweenAllies)
       .Field("rewPos", &PlayerController::rewPos)
@@ -254,7 +292,12 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
   f.Operation("StopRunParticles", &PlayerController::StopRunParticles)
       .Operation("SetRandomPosition", &PlayerController::SetRandomPosition)
       .Operation("GetRandomPositions", &PlayerController::GetRandomPositions)
-      .Operation("Die", &PlayerController::Die);
+      .Operation("Die", &PlayerController::Die)
+      .Operation("PlaySwordSFX", &PlayerController::PlaySwordSFX)
+      .Operation("PlayShululuSFX", &PlayerController::PlayShululuSFX)
+      .Operation("PlaySuperPowerFirstPart", &PlayerController::PlaySuperPowerFirstPart)
+      .Operation("PlaySuperPowerSecondPart", &PlayerController::PlaySuperPowerSecondPart)
+      .Operation("PlayPeopleCheereUp", &PlayerController::PlayPeopleCheereUp);
 }
 
 }  // namespace rescue

@@ -30,6 +30,7 @@ class Slider;
 class Image;
 class TextLabel;
 class AlliesController;
+class SFXManager;
 
 // The hero: walks the waypoints of the current wave on his own, carries the follower slot grid,
 // fights in dungeons and ends the level on the reward track.
@@ -73,8 +74,13 @@ class PlayerController : public Component {
   float attackRange = 0;
   float damageAmount = 0;
   bool canAttack = false;
-  // SwordSFX, chargeSfx, ShululuSFX, Death, superPowerFirstPart, superPowerSecondPart and
-  // PeopleCheereUp: the sound players arrive with the sound-effect component.
+  Ref<SFXManager> SwordSFX;
+  Ref<SFXManager> chargeSfx;
+  Ref<SFXManager> ShululuSFX;
+  Ref<SFXManager> Death;
+  Ref<SFXManager> superPowerFirstPart;
+  Ref<SFXManager> superPowerSecondPart;
+  Ref<SFXManager> PeopleCheereUp;
   Ref<VirtualCamera> vistarigCamera;
   Ref<CameraNoise> noise;
   Ref<AimComposer> aim;
@@ -143,6 +149,13 @@ class PlayerController : public Component {
   void CheckDistanceToPoint(Vec3 pos);
   void SetRandomPosition();
   void GetRandomPositions();
+
+  // --- sounds
+  void PlaySwordSFX();
+  void PlayShululuSFX();
+  void PlaySuperPowerFirstPart();
+  void PlaySuperPowerSecondPart();
+  void PlayPeopleCheereUp();
 
   // --- cameras
   void ChangeCamera(Ref<VirtualCamera> active);

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "characters/AlliesController.h"
+#include "characters/CharacterAnimation.h"
+#include "characters/Enemy_Base.h"
 #include "characters/PlayerController.h"
 #include "level/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
@@ -70,6 +73,7 @@ void GameManager::StartWave() {
   if (hero.navAgent) hero.navAgent->SetEnabled(false);
   hero.PlayRunParticles(false);
   hero.ChangeSpeed(hero.runSpeed, hero.normalSpeed);
+  if (hero.anim) hero.anim->PlayWalkAnim();
 }
 
 void GameManager::CheckLevelEnded() {
@@ -89,6 +93,7 @@ void GameManager::StartEndLevelCor(float delay, bool loose) { StartRoutine(EndLe
 
 Routine GameManager::EndLevelCor(float delay, bool loose) {
   co_await Wait(1);
+  if (player && player->anim) player->anim->PlayCheerUpAnim();
   if (!loose && player) player->ChangeCamera(rewardPointCamera);
   co_await Wait(delay);
   if (player) {
@@ -126,6 +131,8 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Field("thisLevelPotionAchivedCount", &GameManager::thisLevelPotionAchivedCount)
       .Field("currentWaveIndex", &GameManager::currentWaveIndex)
       .Field("currentWave", &GameManager::currentWave)
+      .Field("allies", &GameManager::allies)
+      .Field("enemyList", &GameManager::enemyList)
       .Field("GameIsOnStream", &GameManager::GameIsOnStream)
       .Field("rewardPoints", &GameManager::rewardPoints)
       .Field("rewardPointParticles", &GameManager::rewardPointParticles)

@@ -1,3 +1,5 @@
+#include "characters/AlliesController.h"
+#include "characters/CharacterAnimation.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 
@@ -8,14 +10,26 @@ void GameManager::MouseHolded() {
   if (!player || !player->canRun) return;
   PlayerController& hero = *player;
   hero.ChangeSpeed(hero.normalSpeed, hero.runSpeed);
+  if (hero.anim) hero.anim->PlayRunAnim();
   hero.PlayRunParticles(true);
+  for (auto& ally : allies) {
+    if (!ally) continue;
+    if (ally->anim) ally->anim->PlayRunAnim();
+    ally->PlayRunParticles(true);
+  }
 }
 
 void GameManager::MouseReleased() {
   if (!player || !player->canRun) return;
   PlayerController& hero = *player;
   hero.ChangeSpeed(hero.runSpeed, hero.normalSpeed);
+  if (hero.anim) hero.anim->PlayWalkAnim();
   hero.PlayRunParticles(false);
+  for (auto& ally : allies) {
+    if (!ally) continue;
+    if (ally->anim) ally->anim->PlayWalkAnim();
+    ally->PlayRunParticles(false);
+  }
 }
 
 void GameManager::RiseAttackSpeedOnTap() { attackSpeedBoostTimer = 1; }

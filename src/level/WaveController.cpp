@@ -1,5 +1,8 @@
 #include "level/WaveController.h"
 
+#include "audio/SFXManager.h"
+#include "characters/AlliesController.h"
+#include "characters/Enemy_Base.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "level/Corridor.h"
@@ -17,7 +20,7 @@ void WaveController::OnCreate() {
     noise = Ref<CameraNoise>(thisWaveEngageCamera->object().Get<CameraNoise>());
     if (noise) noise->amplitudeGain = 0;
   }
-  // The gate's sound player (gateSFX) is taken from the gate here once sound-effect players exist.
+  if (gateAnim) gateSFX = Ref<SFXManager>(gateAnim->object().GetInChildren<SFXManager>(true));
   if (rewardCanvas) {
     rewardText.clear();
     for (Transform* child : rewardCanvas->transform().children())
@@ -46,12 +49,15 @@ void WaveController::WaveActivate(bool) {}
 
 void WaveController::ActiveDungeon() {
   HelpParticle(true);
-  // Every guard engages (Enemy_Base::Engage) once the enemies land.
+  for (auto& enemy : thisWaveEnemies)
+    if (enemy) enemy->Engage();
 }
 
 void WaveController::ReleasePrisoners() {
-  // The hero's crowd cheer (PlayPeopleCheereUp) sounds here once the sound-effect player exists.
+  GameManager* gm = GameManager::instance.get();
+  if (gm && gm->player) gm->player->PlayPeopleCheereUp();
   if (gateAnim) gateAnim->SetTrigger("Open");
+  if (gateSFX) gateSFX->SfxPlay(false, -1, false, false);
   HelpParticle(false);
   StartRoutine(ReleaseOnePrisoner());
   StartRoutine(PlayShulululu());
@@ -63,7 +69,26 @@ void WaveController::HelpParticle(bool active) {
   else thisWaveHelpParticle->Stop();
 }
 
-Routine WaveController::ReleaseOnePrisoner() { co_return; }
+// Last entry first: a freed prisoner leaves the list when it reaches the hero, so counting down keeps
+// the indices of those still waiting valid.
+Routine WaveController::ReleaseOnePrisoner() {
+  for (int i = static_cast<int>(thisWavePrisoners.size()) - 1; i >= 0; --i) {
+    if (i >= static_cast<int>(thisWavePrisoners.size())) continue;  // the list shrank while waiting
+    Ref<AlliesController> prisoner = thisWavePrisoners[i];
+    GameManager* gm = GameManager::instance.get();
+    if (prisoner && gm) {
+      bool inBand = false;
+      for (auto& ally : gm->allies) inBand = inBand || ally == prisoner;
+      // The band counter on the HUD is refreshed here once the HUD page exists.
+      if (!inBand) gm->allies.push_back(prisoner);
+    }
+    if (prisoner) {
+      prisoner->isPrisoner = false;
+      prisoner->PrisonersWalkToPlayer();
+    }
+    co_await Wait(0.5);
+  }
+}
 
 Routine WaveController::PlayShulululu() {
   if (Shulululu.empty()) co_return;
@@ -71,7 +96,7 @@ Routine WaveController::PlayShulululu() {
   for (int i = 0; i < 10; ++i) {
     int pick = world().random().Range(0, static_cast<int>(Shulululu.size()));
     if (Shulululu[pick]) Shulululu[pick]->Play();
-    // The hero's celebration sound (PlayShululuSFX) plays here once the sound-effect player exists.
+    if (GameManager* gm = GameManager::instance.get(); gm && gm->player) gm->player->PlayShululuSFX();
     co_await Wait(world().random().Range(0, 2));
   }
 }
@@ -95,8 +120,11 @@ void WaveController::Describe(Fields<WaveController>& f) {
       .Field("thisWaveEngageCamera", &WaveController::thisWaveEngageCamera)
       .Field("noise", &WaveController::noise)
       .Field("thisWaveHelpParticle", &WaveController::thisWaveHelpParticle)
+      .Field("thisWaveEnemies", &WaveController::thisWaveEnemies)
+      .Field("thisWavePrisoners", &WaveController::thisWavePrisoners)
       .Field("Shulululu", &WaveController::Shulululu)
       .Field("gateAnim", &WaveController::gateAnim)
+      .Field("gateSFX", &WaveController::gateSFX)
       .Field("rewardCanvas", &WaveController::rewardCanvas)
       .Field("rewardTextOffset", &WaveController::rewardTextOffset)
       .Field("rewardText", &WaveController::rewardText)

@@ -19,6 +19,7 @@ class AlliesController;
 class ParticleEffect;
 class Animator;
 class TextLabel;
+class SFXManager;
 
 // One wave of a level: the corridor walk into its dungeon, the way out, its potions, cameras,
 // guards, prisoners, gate and effects, and on the last wave the reward track.
@@ -36,7 +37,7 @@ class WaveController : public Component {
   Ref<ParticleEffect> thisWaveHelpParticle;
   std::vector<Ref<ParticleEffect>> Shulululu;
   Ref<Animator> gateAnim;
-  // gateSFX: the gate's sound player arrives with the sound-effect component.
+  Ref<SFXManager> gateSFX;
   Ref<SceneObject> rewardCanvas;
   Vec3 rewardTextOffset{};
   std::vector<Ref<TextLabel>> rewardText;

@@ -271,5 +271,43 @@ TEST_F(BandTest, ADeadAllyDoesNothingAtAll) {
   EXPECT_EQ(a.transform().position(), before);
 }
 
+TEST_F(BandTest, AtTheLevelEndAnAllyArrivesAtItsRewardPointOnlyWithinHalfAMetreOnXAndAThirdOnZ) {
+  struct Case {
+    Vec3 offset;
+    bool arrives;
+  };
+  const Case cases[] = {
+      {{0.45f, 0, 0.25f}, true}, {{-0.45f, 3, -0.25f}, true},  // height is ignored
+      {{0.55f, 0, 0.1f}, false}, {{0.1f, 0, 0.35f}, false},
+  };
+  hero->runSpeed = 0;  // keeps each ally where the case puts it
+  const Vec3 point{40, 0, 2};
+  SceneObject& particle = world.Create("RewardParticle");
+  particle.SetActive(false);
+  SceneObject& quad = world.Create("RewardQuad");
+  gm->rewardPointParticles = {nullptr, Ref<SceneObject>(&particle)};
+  gm->rewardPointOldQuad = {nullptr, Ref<SceneObject>(&quad)};
+  for (const Case& c : cases) {
+    AlliesController& a = AddMember("A", point + c.offset);
+    a.EndPosition = point;
+    a.EndPositionIndex = 1;
+    a.isLevelEnded = true;
+    Run(2);
+    EXPECT_EQ(a.freezeAllies, c.arrives) << c.offset.x << ", " << c.offset.z;
+    bool inBand = false;
+    for (auto& m : gm->allies) inBand |= m.get() == &a;
+    EXPECT_EQ(inBand, !c.arrives);
+    if (c.arrives) {
+      EXPECT_TRUE(particle.activeSelf());
+      EXPECT_FALSE(quad.activeSelf());
+      EXPECT_EQ(a.rb->constraints, RigidBodyConstraints::FullLock);  // holds the cheering pose
+    }
+    particle.SetActive(false);
+    quad.SetActive(true);
+    world.DestroyNow(a.object());
+    std::erase_if(gm->allies, [](const Ref<AlliesController>& m) { return !m; });
+  }
+}
+
 }  // namespace
 }  // namespace rescue

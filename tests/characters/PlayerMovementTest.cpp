@@ -242,3 +242,14 @@ TEST(HeroDeath, HidesBodyAndCanvasStopsAllWorkAndEndsTheLevelLost) {
   f.gw->Run(1.6f);
   EXPECT_FALSE(f.hero->isWaitingForEnd) << "the lost level's end routine ran its 2.5 s";
 }
+
+TEST(HeroWalk, ClimbsTowardAHigherEntryPointButArrivesOnTheGroundPlane) {
+  Fixture f(Level(kHero, {{"[4, 3, 0]", "[30, 0, 0]"}}));
+  (*f.gw)->Tick(1.0f / 60);
+  f.gm->StartLevel();
+  for (int i = 0; i < 120 && f.hero->currentWayPointIndex < 1; ++i) (*f.gw)->Tick(1.0f / 60);
+  ASSERT_EQ(f.hero->currentWayPointIndex, 1);
+  Vec3 p = f.hero->transform().position();
+  EXPECT_GT(p.y, 1.5f) << "the step moves in all three coordinates";
+  EXPECT_LT(p.y, 3.0f) << "arrival ignores height, so he is counted there before reaching it";
+}

@@ -35,6 +35,7 @@ TEST(FixtureLevel, TheHeroWalksToTheFirstDungeon) {
   }
   EXPECT_EQ(shown, 6);
   EXPECT_EQ(hero.followPosParent->transform().parent(), &hero.transform());
+  EXPECT_EQ(hero.randomPositionForAllies.size(), 3u) << "one follower slot per prisoner of the level";
 
   gw->Call("GameManager.StartLevel");
   EXPECT_EQ(gw->Probe("GameManager.currentWave"), "Wave 0");

@@ -3,7 +3,11 @@
 #include <set>
 #include <string>
 
+#include "characters/AlliesController.h"
+#include "characters/Enemy_Base.h"
 #include "game_flow/GameManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/navigation/NavAgent.h"
 #include "level/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/scene/SceneObject.h"
@@ -97,4 +101,93 @@ TEST(WaveCamera, ShakeRaisesTheEngageCameraNoiseForItsDuration) {
   // A wave without an engage camera shakes nothing.
   GameManager::instance->waves[1]->ShakeCamera(0.5f, 10);
   EXPECT_FLOAT_EQ(noise->amplitudeGain, 0);
+}
+
+namespace {
+
+// A hero, one wave with three caged prisoners (A, B, C in list order), two guards and a gate.
+const char* kDungeon = R"({ "format": 1, "name": "Dungeon", "objects": [
+  { "id": "save", "name": "Save", "components": [ { "type": "SaveOrLoadManager" } ] },
+  { "id": "ground", "name": "Ground", "tag": "Ground", "position": [10, 0, 0],
+    "components": [ { "type": "BoxCollider", "centre": [0, -0.1, 0], "size": [40, 0.2, 20] } ] },
+  { "template": "templates/hero.json", "id": "hero", "position": [0, 0, 0], "rotation": [0, 90, 0] },
+  { "template": "templates/ally.json", "id": "a", "name": "A", "position": [10, 0, 5] },
+  { "template": "templates/ally.json", "id": "b", "name": "B", "position": [11, 0, 5] },
+  { "template": "templates/ally.json", "id": "c", "name": "C", "position": [12, 0, 5] },
+  { "template": "templates/enemy.json", "id": "g1", "name": "G1", "position": [8, 0, -2] },
+  { "template": "templates/enemy.json", "id": "g2", "name": "G2", "position": [9, 0, 2] },
+  { "id": "gate", "name": "Gate", "components": [ { "type": "Animator", "controller": "animators/gate.json" } ] },
+  { "id": "cheer", "name": "Cheer", "components": [ { "type": "ParticleEffect", "playOnCreate": false, "looping": false } ] },
+  { "id": "wave", "name": "Wave 0", "components": [ { "type": "WaveController",
+      "thisWavePrisoners": [ { "ref": "a" }, { "ref": "b" }, { "ref": "c" } ],
+      "thisWaveEnemies": [ { "ref": "g1" }, { "ref": "g2" } ], "gateAnim": { "ref": "gate" },
+      "Shulululu": [ { "ref": "cheer" } ] } ] },
+  { "id": "gm", "name": "GameManager", "components": [ { "type": "GameManager", "player": { "ref": "hero" },
+      "waves": [ { "ref": "wave" } ] } ] } ] })";
+
+struct Dungeon : ::testing::Test {
+  std::unique_ptr<test::GameWorld> gw = test::MakeGameWorld();
+  WaveController* wave = nullptr;
+  GameManager* gm = nullptr;
+  void SetUp() override {
+    Status s = gw->LoadSceneText(kDungeon);
+    ASSERT_TRUE(s.ok()) << (s.ok() ? "" : s.error());
+    gm = GameManager::instance.get();
+    wave = gm->waves[0].get();
+    (*gw)->Tick(1.0f / 60);
+  }
+  std::string Band() {
+    std::string names;
+    for (auto& a : gm->allies) names += a ? a->object().name() : "-";
+    return names;
+  }
+  std::string Freed() {
+    std::string names;
+    for (const char* n : {"A", "B", "C"})
+      if (!(*gw)->FindObject(n)->Get<AlliesController>()->isPrisoner) names += n;
+    return names;
+  }
+};
+
+}  // namespace
+
+TEST_F(Dungeon, TheHeroHasOneSlotPerPrisonerOfTheLevel) {
+  EXPECT_EQ(gw->Probe("Hero/PlayerController.randomPositionForAllies.size"), 3);
+}
+
+TEST_F(Dungeon, PrisonersAreFreedLastFirstEveryHalfSecondAndJoinTheBandOnce) {
+  AlliesController& b = *(*gw)->FindObject("B")->Get<AlliesController>();
+  gm->allies.push_back(Ref<AlliesController>(&b));  // already in the band: not added again
+  wave->ReleasePrisoners();
+  EXPECT_EQ((*gw)->FindObject("Gate")->Get<Animator>()->IsTriggerSet("Open"), true);
+  EXPECT_EQ(Freed(), "C");
+  EXPECT_EQ(Band(), "BC");
+  gw->Run(0.45f);
+  EXPECT_EQ(Freed(), "C");
+  gw->Run(0.1f);
+  EXPECT_EQ(Freed(), "BC");
+  EXPECT_EQ(Band(), "BC") << "a prisoner already in the band is not added twice";
+  EXPECT_FALSE(b.prisonerReachPlayer) << "but it is still sent to the hero";
+  gw->Run(0.5f);
+  EXPECT_EQ(Freed(), "ABC");
+  EXPECT_EQ(Band(), "BCA");
+}
+
+TEST_F(Dungeon, ReleasingAWaveWithoutPrisonersStillOpensTheGate) {
+  wave->thisWavePrisoners.clear();
+  wave->ReleasePrisoners();
+  EXPECT_TRUE((*gw)->FindObject("Gate")->Get<Animator>()->IsTriggerSet("Open"));
+  gw->Run(1);
+  EXPECT_EQ(Band(), "");
+}
+
+TEST_F(Dungeon, ActiveDungeonEngagesEveryGuard) {
+  auto* g1 = (*gw)->FindObject("G1")->Get<Enemy_Base>();
+  auto* g2 = (*gw)->FindObject("G2")->Get<Enemy_Base>();
+  gw->Run(3);
+  EXPECT_FALSE(g1->canMoveToEngagePoint || g2->canMoveToEngagePoint) << "guards wait for the fight";
+  wave->ActiveDungeon();
+  gw->Run(3);  // each charges within 2.5 s
+  EXPECT_TRUE(g1->canMoveToEngagePoint);
+  EXPECT_TRUE(g2->canMoveToEngagePoint);
 }

@@ -265,7 +265,8 @@ void Physics::SyncIn(float step) {
   std::vector<BodyPart> parts;
   for (RigidBody* rb : bodies_) {
     PhysicsBodySlot& slot = *rb->physicsSlot_;
-    if (!rb->object().activeInHierarchy() || slot.solids.empty()) {
+    // A body with no solid collider still moves (its triggers ride along); it just touches nothing.
+    if (!rb->object().activeInHierarchy()) {
       im.Remove(slot);
       slot.wrote = false;
       continue;
@@ -409,13 +410,15 @@ struct LiveCollider {
   RigidBody* body;
 };
 
+// A contact found in a step reaches both sides even when the first side's answer hides or switches
+// off its own collider; a destroyed side, or a side that is hidden by then, hears nothing.
 void Deliver(const Ref<Collider>& self, const Ref<Collider>& other) {
-  if (!self || !other || !self->isLive() || !other->isLive()) return;
+  if (!self || !other || !self->object().activeInHierarchy()) return;
   std::vector<Ref<Component>> receivers;
   for (auto& c : self->object().components())
     if (!c->destroyed()) receivers.emplace_back(c.get());
   for (auto& r : receivers) {
-    if (!other) return;
+    if (!other || !self || !self->object().activeInHierarchy()) return;
     if (r) r->OnTriggerContact(*other);
   }
 }

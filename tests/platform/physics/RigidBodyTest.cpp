@@ -96,7 +96,12 @@ TEST_F(PhysicsWorld, GravityPullsOnlyWhenAskedAndStaticGroundHolds) {
   SceneObject& floating = Make("floating", {4, 3, 0});
   With<SphereCollider>(floating);
   Body(floating, C::RotationLock, false);
+  // A body whose only collider is a trigger falls through everything.
+  SceneObject& ghost = Make("ghost", {-4, 3, 0});
+  With<SphereCollider>(ghost).isTrigger = true;
+  Body(ghost, C::None, true);
   Run(2.5f);
+  EXPECT_LT(ghost.transform().position().y, -20.0f);
   // Resting on the ground's top face (y = 0) with its radius.
   EXPECT_NEAR(falling.transform().position().y, 0.5f, 0.03f);
   EXPECT_EQ(floating.transform().position().y, 3.0f);

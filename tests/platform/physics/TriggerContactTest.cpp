@@ -129,6 +129,26 @@ struct Crusher : Component {
 
 }  // namespace
 
+namespace {
+
+// A pick-up that hides itself when touched.
+struct Vanish : Component {
+  void OnTriggerContact(Collider&) override { object().SetActive(false); }
+};
+
+}  // namespace
+
+TEST_F(Triggers, ATriggerThatHidesItselfOnContactStillReachesTheOtherSide) {
+  trap->Add<Vanish>();
+  Log late;
+  trap->Add<ContactLog>().log = &late;
+  HeroAt(5);
+  // The trap's logs before it heard it, then the trap hid: the one after hears nothing, the hero does.
+  EXPECT_EQ(log, (Log{"trap:hero", "trap:hero", "hero:trap"}));
+  EXPECT_TRUE(late.empty());
+  EXPECT_FALSE(trap->activeSelf());
+}
+
 TEST_F(Triggers, AnObjectDestroyedDuringDeliveryGetsNothingMore) {
   trap->Add<Crusher>();
   // A second trap in the same place: its contact with the hero comes later in the same step.

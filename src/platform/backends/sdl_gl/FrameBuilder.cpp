@@ -155,10 +155,9 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
     }
   }
   for (ParticleEffect* e : world.FindAll<ParticleEffect>()) {
+    // A particle's colour is already faded along its life by the effect.
     for (const Particle& p : e->particles()) {
-      float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-      Color c{p.color.r + (e->endColor.r - p.color.r) * t, p.color.g + (e->endColor.g - p.color.g) * t,
-              p.color.b + (e->endColor.b - p.color.b) * t, p.color.a + (e->endColor.a - p.color.a) * t};
+      const Color c = p.color;
       out.particles.push_back({p.position, p.size, 0, c, e->additive});
     }
   }

@@ -1,6 +1,7 @@
 #include "platform/backends/sdl_gl/WindowApp.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <stb_image_write.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -84,6 +85,15 @@ class WindowRenderer : public RenderBackend {
     auto t1 = WallClock::now();
     gl::RenderStats stats = gl_.Render(scene_, window_.letterbox());
     auto t2 = WallClock::now();
+    // A driver that rejects a call says so once, rather than every frame.
+    if (!glErrorReported_) {
+      if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        glErrorReported_ = true;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", unsigned(e));
+        Log::Error(std::string("renderer: OpenGL reported error ") + code + "; the picture may be wrong");
+      }
+    }
     overlay.drawCalls = stats.drawCalls;
     times.frames++;
     times.buildMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -101,6 +111,7 @@ class WindowRenderer : public RenderBackend {
   gl::FrameBuilder& builder_;
   gl::Atlas& atlas_;
   gl::FrameScene scene_;
+  bool glErrorReported_ = false;
 };
 
 Status WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb, int w, int h) {
@@ -170,8 +181,9 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
     world.Tick(dt);
     if (!drawer.drewThisFrame) drawer.DrawFrame(world);
 
-    if (input.TakeOverlayToggle()) drawer.overlay.visible = !drawer.overlay.visible;
-    if (input.TakeFullscreenToggle()) window.ToggleFullscreen();
+    // Read from the game's input so a script's key presses work the same as the keyboard's.
+    if (world.input().KeyDown(Key::F3)) drawer.overlay.visible = !drawer.overlay.visible;
+    if (world.input().KeyDown(Key::F11)) window.ToggleFullscreen();
     if (input.TakeResized()) window.NoteResized();
     ++overlayFrames;
     float sinceOverlay = std::chrono::duration<float>(now - overlayClock).count();

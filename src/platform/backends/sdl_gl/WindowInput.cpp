@@ -71,8 +71,6 @@ void WindowInput::Handle(const SDL_Event& e, Input& input) {
       if (!key) break;
       input.QueueKey(*key, down);
       if (down && *key == Key::Escape) app_.RaiseBack();
-      if (down && *key == Key::F11) toggleFullscreen_ = true;
-      if (down && *key == Key::F3) toggleOverlay_ = true;
       break;
     }
     case SDL_MOUSEBUTTONDOWN:

@@ -23,9 +23,7 @@ class WindowInput : public InputSource {
   WindowInput(SdlWindow& window, Application& app) : window_(window), app_(app) {}
   void Poll(Input& input) override;
 
-  // Window keys the loop acts on itself; read and cleared once per frame.
-  bool TakeFullscreenToggle() { bool t = toggleFullscreen_; toggleFullscreen_ = false; return t; }
-  bool TakeOverlayToggle() { bool t = toggleOverlay_; toggleOverlay_ = false; return t; }
+  // Whether the window changed size since the last call.
   bool TakeResized() { bool t = resized_; resized_ = false; return t; }
 
   // One event (public for tests that feed events without a window system).
@@ -39,7 +37,7 @@ class WindowInput : public InputSource {
   Application& app_;
   std::map<int64_t, int> fingers_;
   bool mouseDown_ = false;
-  bool toggleFullscreen_ = false, toggleOverlay_ = false, resized_ = false;
+  bool resized_ = false;
 };
 
 std::optional<Key> KeyFromSdl(int sdlKeycode);

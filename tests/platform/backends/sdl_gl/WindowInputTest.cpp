@@ -52,11 +52,9 @@ TEST(WindowInput, KeysBackFocusAndCloseReachTheGame) {
   EXPECT_FALSE(input.KeyHeld(Key::Space));
   EXPECT_TRUE(input.KeyHeld(Key::A));
 
-  source.Handle(KeyEvent(SDL_KEYDOWN, SDLK_F11), input);
-  source.Handle(KeyEvent(SDL_KEYDOWN, SDLK_F3), input);
-  EXPECT_TRUE(source.TakeFullscreenToggle());
-  EXPECT_FALSE(source.TakeFullscreenToggle());
-  EXPECT_TRUE(source.TakeOverlayToggle());
+  source.Handle(Window(SDL_WINDOWEVENT_SIZE_CHANGED), input);
+  EXPECT_TRUE(source.TakeResized());
+  EXPECT_FALSE(source.TakeResized());
 
   source.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST), input);
   source.Handle(Window(SDL_WINDOWEVENT_FOCUS_GAINED), input);

@@ -195,3 +195,19 @@ TEST_F(WindowedShowcase, ScriptedClickInTheWindowChangesTheLabel) {
   }
   EXPECT_EQ(values, (std::vector<std::string>{"Clicks: 0", "Clicks: 1", "Clicks: 2"})) << r.out;
 }
+
+// The size a player leaves the window at is the size it opens at next time.
+TEST_F(WindowedShowcase, TheWindowOpensAtTheSizeItWasLeftAt) {
+  auto scriptFile = dir / "short.json";
+  std::ofstream(scriptFile) << R"({ "steps": [ { "wait": 0.1 } ] })";
+  auto first = test::RunGame({"--scene", "Showcase", "--window", "500x960", "--mute", "--data-dir", dir.string(),
+                              "--script", scriptFile.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_TRUE(std::filesystem::exists(dir / "settings.json"));
+  auto shot = dir / "again.png";
+  auto second = test::RunGame({"--scene", "Showcase", "--mute", "--data-dir", dir.string(), "--screenshot", shot.string()});
+  ASSERT_EQ(second.status, 0) << second.err;
+  Png png = ReadPng(shot);
+  EXPECT_EQ(png.w, 500);
+  EXPECT_EQ(png.h, 960);
+}
