@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "platform/core/Random.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavMesh.h"
@@ -59,6 +61,37 @@ void BM_CrowdFrame200Agents(benchmark::State& state) {
   state.counters["walking"] = static_cast<double>(nav.crowdSize());
 }
 BENCHMARK(BM_CrowdFrame200Agents)->Unit(benchmark::kMillisecond);
+
+// 200 followers given a new destination every frame: a point that keeps moving through the arena,
+// as allies and guards chase the hero. The cost includes the SetDestination calls.
+void BM_CrowdFrame200Followers(benchmark::State& state) {
+  World world;
+  Navigation& nav = *world.Service<Navigation>();
+  if (auto s = nav.Bake(Arena(100, 20, 30, 7)); !s) {
+    state.SkipWithError(s.error().c_str());
+    return;
+  }
+  Random& random = world.random();
+  std::vector<NavAgent*> agents;
+  for (int i = 0; i < 200; ++i) {
+    SceneObject& o = world.Create("agent");
+    o.transform().SetPosition({random.Range(-49.0f, 49.0f), 0, random.Range(-9.0f, 9.0f)});
+    NavAgent& a = o.Add<NavAgent>();
+    a.stoppingDistance = 1.5f;
+    agents.push_back(&a);
+  }
+  float t = 0;
+  auto frame = [&] {
+    t += 1.0f / 60;
+    Vec3 hero{std::sin(t * 0.2f) * 45, 0, std::sin(t * 0.7f) * 8};
+    for (NavAgent* a : agents) a->SetDestination(hero);
+    world.Tick(1.0f / 60);
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  for (auto _ : state) frame();
+  state.counters["walking"] = static_cast<double>(nav.crowdSize());
+}
+BENCHMARK(BM_CrowdFrame200Followers)->Unit(benchmark::kMillisecond);
 
 // The same crowd as a level has it: every agent with a rigid body and a capsule (physics leaves
 // their pose to the agents), the arena made of colliders and baked from them, and 200 more

@@ -1,5 +1,6 @@
 #include "platform/navigation/Navigation.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
@@ -21,6 +22,7 @@ constexpr int kInitialCapacity = 64;
 constexpr float kArriveDistance = 0.05f;  // stands this close to a destination with no stopping distance
 constexpr float kMinBrakingSpeed = 0.25f;
 constexpr float kMaxSubstep = 1.0f / 30.0f;
+constexpr float kSlideTarget = 1.0f;  // a destination moved less than this slides the path's end
 
 Vec3 ToVec(const float* v) { return {v[0], v[1], v[2]}; }
 void FromVec(Vec3 v, float* out) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
@@ -230,6 +232,21 @@ void Navigation::RequestTarget(NavAgent& agent) {
   agent.arrived_ = false;
   float pos[3];
   FromVec(target, pos);
+  // A destination that moved a little (a follower after someone walking) slides the end of the
+  // current path along the ground instead of planning anew; through a wall it cannot, and then it
+  // plans anew.
+  dtCrowdAgent* edit = crowd_->getEditableAgent(agent.crowdIndex_);
+  if (agent.targetRequested_ && edit->targetState == DT_CROWDAGENT_TARGET_VALID && edit->corridor.getPathCount() > 0 &&
+      Distance(target, agent.target_) < kSlideTarget &&
+      edit->corridor.moveTargetPosition(pos, &mesh_->query(), crowd_->getFilter(0))) {
+    const float* end = edit->corridor.getTarget();
+    if (dtVdist2DSqr(end, pos) < 1e-4f && std::fabs(end[1] - pos[1]) < mesh_->settings().agentClimb + 0.1f) {
+      dtVcopy(edit->targetPos, end);
+      edit->targetRef = edit->corridor.getLastPoly();
+      agent.target_ = target;
+      return;
+    }
+  }
   agent.targetRequested_ = crowd_->requestMoveTarget(agent.crowdIndex_, ref, pos);
   agent.target_ = target;
 }

@@ -116,10 +116,10 @@ float Font::Measure(std::string_view utf8, float size) const {
 void Font::Layout(const std::vector<TextRun>& runs, float x, float y, float w, float h, float size,
                   TextAlignH ah, TextAlignV av, bool wrap, std::vector<GlyphQuad>& out) const {
   const float s = size / bakeSize_;
-  struct Item { uint32_t cp; Color color; };
+  struct Item { uint32_t cp; Color color; bool bold, italic; };
   std::vector<Item> items;
   for (auto& r : runs)
-    for (uint32_t cp : DecodeUtf8(r.text)) items.push_back({cp, r.color});
+    for (uint32_t cp : DecodeUtf8(r.text)) items.push_back({cp, r.color, r.bold, r.italic});
 
   // Break into lines: explicit newlines, and at the last space before the width runs out.
   std::vector<std::pair<size_t, size_t>> lines;
@@ -157,9 +157,13 @@ void Font::Layout(const std::vector<TextRun>& runs, float x, float y, float w, f
     for (size_t i = a; i < b; ++i) {
       const Glyph* g = Find(items[i].cp);
       if (!g) continue;
-      if (g->x1 > g->x0)
+      if (g->x1 > g->x0) {
+        // One face only: bold is the glyph drawn twice, italic a sheared glyph.
+        float h = (g->y1 - g->y0) * s;
         out.push_back({pen + g->x0 * s, baseline - g->y1 * s, pen + g->x1 * s, baseline - g->y0 * s,
-                       g->u0, g->v1, g->u1, g->v0, items[i].color});
+                       g->u0, g->v1, g->u1, g->v0, items[i].color, items[i].bold ? size * 0.035f : 0.0f,
+                       items[i].italic ? h * 0.2f : 0.0f});
+      }
       pen += g->advance * s;
     }
   }

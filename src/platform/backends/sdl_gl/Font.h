@@ -21,6 +21,8 @@ struct GlyphQuad {
   float x0, y0, x1, y1;
   float u0, v0, u1, v1;
   Color color;
+  float embolden = 0;  // bold runs: drawn again this far to the right
+  float slant = 0;     // italic runs: the top edge moves this far to the right
 };
 
 // A TrueType face rasterised once into the atlas at a fixed pixel size and scaled when drawn.

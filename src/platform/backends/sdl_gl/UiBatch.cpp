@@ -93,7 +93,16 @@ void UiBatch::Glyphs(const std::vector<GlyphQuad>& glyphs, float alpha) {
   for (auto& g : glyphs) {
     Color c = g.color;
     c.a *= alpha;
-    Quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c);
+    if (c.a <= 0) continue;
+    for (float dx : {0.0f, g.embolden}) {
+      Vertex(g.x0 + dx, g.y0, g.u0, g.v0, c);
+      Vertex(g.x1 + dx, g.y0, g.u1, g.v0, c);
+      Vertex(g.x1 + dx + g.slant, g.y1, g.u1, g.v1, c);
+      Vertex(g.x0 + dx, g.y0, g.u0, g.v0, c);
+      Vertex(g.x1 + dx + g.slant, g.y1, g.u1, g.v1, c);
+      Vertex(g.x0 + dx + g.slant, g.y1, g.u0, g.v1, c);
+      if (g.embolden <= 0) break;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/backends/sdl_gl/Atlas.h"
 #include "platform/backends/sdl_gl/Font.h"
 #include "platform/backends/sdl_gl/Letterbox.h"
+#include "platform/backends/sdl_gl/UiBatch.h"
 #include "platform/backends/sdl_gl/WindowSettings.h"
 #include "platform/core/Log.h"
 #include "platform/scenes/Json.h"
@@ -151,6 +152,19 @@ TEST(Font, LaysOutRunsAlignedAndWrapped) {
     lowest = std::min(lowest, g.y0);
   }
   EXPECT_LT(lowest, 400 - 2 * font->lineHeight(30));  // three lines or more
+  // Bold runs are drawn twice, italic ones sheared; plain runs once and upright.
+  q.clear();
+  TextRun bold{"B", Color::White()}, italic{"I", Color::White()}, plain{"P", Color::White()};
+  bold.bold = true;
+  italic.italic = true;
+  font->Layout({bold, italic, plain}, 0, 0, 400, 100, 40, TextAlignH::Left, TextAlignV::Top, false, q);
+  ASSERT_EQ(q.size(), 3u);
+  std::vector<UiVertex> verts;
+  UiBatch(verts).Glyphs(q, 1);
+  EXPECT_EQ(verts.size(), 12u + 6 + 6);
+  EXPECT_GT(verts[14].x, verts[13].x - 1e-3f);  // the italic top edge sits right of where it would
+  EXPECT_GT(q[1].slant, 0);
+  EXPECT_EQ(q[2].slant, 0);
   // Malformed UTF-8 never stops the text.
   EXPECT_EQ(DecodeUtf8("a\xff" "b\xc3").size(), 4u);
   EXPECT_EQ(DecodeUtf8("\xc3\xa9").front(), 0xE9u);
