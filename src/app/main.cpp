@@ -3,6 +3,7 @@
 #include "app/AppComponents.h"
 #include "app/AppOptions.h"
 #include "app/AppServices.h"
+#include "app/Autoplay.h"
 #include "app/ScriptHooks.h"
 #include "app/ScriptRunner.h"
 #include "platform/backends/sdl_gl/WindowApp.h"
@@ -74,10 +75,17 @@ int main(int argc, char** argv) {
     if (!loaded.ok()) return Fail(loaded.error());
     script = std::move(loaded.value());
   }
-  if (options.headless && !script) return Fail("--headless needs --script FILE");
+  if (script && options.autoplayLevels) return Fail("--autoplay and --script do not go together");
+  if (options.headless && !script && !options.autoplayLevels) return Fail("--headless needs --script FILE or --autoplay");
   if (auto s = LoadStartScene(world, options.scene); !s) return Fail(s.error());
 
-  if (options.headless) return RunScript(world, *script, options.dt, GameScriptHooks(world), std::cout);
+  std::optional<Autoplay> autoplay;
+  if (options.autoplayLevels) autoplay.emplace(*options.autoplayLevels, std::cout);
+  if (options.headless) {
+    if (script) return RunScript(world, *script, options.dt, GameScriptHooks(world), std::cout);
+    while (autoplay->BeforeFrame(world)) world.Tick(options.dt);
+    return autoplay->status();
+  }
 
   WindowOptions window;
   if (options.windowWidth > 0) {
@@ -94,6 +102,8 @@ int main(int argc, char** argv) {
     run.emplace(*script, GameScriptHooks(world), std::cout);
     window.beforeFrame = [&run](World& w) { return run->BeforeFrame(w); };
   }
+  if (autoplay) window.beforeFrame = [&autoplay](World& w) { return autoplay->BeforeFrame(w); };
   int status = RunWindowedGame(world, window);
-  return status != 0 ? status : (run ? run->status() : 0);
+  if (status != 0) return status;
+  return run ? run->status() : (autoplay ? autoplay->status() : 0);
 }

@@ -1,0 +1,114 @@
+#include "app/Autoplay.h"
+
+#include <cmath>
+
+#include "characters/PlayerController.h"
+#include "game_flow/GameManager.h"
+#include "game_flow/TouchControl.h"
+#include "platform/core/Log.h"
+#include "platform/scene/World.h"
+#include "platform/scenes/ComponentRegistry.h"
+#include "platform/scenes/Json.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/widgets/UiLayout.h"
+#include "platform/widgets/UiRect.h"
+
+namespace rescue {
+namespace {
+
+// The middle of the play area, where a thumb would rest.
+Vec2 PlayAreaPoint(World& world) {
+  if (TouchControl* touch = world.FindFirst<TouchControl>())
+    if (UiRect* rect = touch->object().Get<UiRect>())
+      if (auto area = UiLayout::ScreenRect(*rect)) return {area->x + area->width / 2, area->y + area->height / 2};
+  return {414, 800};
+}
+
+}  // namespace
+
+void Autoplay::Press(World& world, bool down) {
+  if (pressed_ == down) return;
+  pressed_ = down;
+  world.input().QueuePointer({0, PlayAreaPoint(world), down});
+}
+
+void Autoplay::Report(World& world, const std::string& outcome) {
+  GameManager* gm = GameManager::instance.get();
+  Json line = {{"autoplay", played_ + 1},
+               {"scene", world.scenes().activeSceneName()},
+               {"outcome", outcome},
+               {"t", world.clock().time()}};
+  if (gm) {
+    line["wave"] = gm->currentWaveIndex;
+    line["band"] = gm->allies.size();
+  }
+  out_ << line.dump() << '\n';
+  out_.flush();
+  if (outcome != "won") status_ = 1;
+  ++played_;
+  --levelsLeft_;
+}
+
+bool Autoplay::NextLevel(World& world) {
+  // Until the win page leads on, the next level is the next scene of the build list.
+  int next = world.scenes().activeSceneIndex() + 1;
+  if (next <= 0 || next >= static_cast<int>(world.scenes().buildList().size())) return false;
+  if (auto s = world.scenes().LoadNow(next); !s) {
+    Log::Error("autoplay: " + s.error());
+    status_ = 1;
+    return false;
+  }
+  phase_ = Phase::Settle;
+  phaseStart_ = -1;
+  return true;
+}
+
+bool Autoplay::BeforeFrame(World& world) {
+  if (levelsLeft_ <= 0) return false;
+  const double now = world.clock().unscaledTime();
+  if (phaseStart_ < 0) phaseStart_ = now;
+  GameManager* gm = GameManager::instance.get();
+  PlayerController* hero = gm ? gm->player.get() : nullptr;
+
+  if (phase_ == Phase::Settle) {
+    if (now - phaseStart_ < kSettleSeconds) return true;
+    if (!gm || !hero) {
+      Report(world, "no level in this scene");
+      return false;
+    }
+    gm->StartLevel();  // what the menu's start button does
+    phase_ = Phase::Play;
+    lastProgressAt_ = hero->transform().position();
+    lastProgressTime_ = now;
+    return true;
+  }
+
+  std::string outcome;
+  if (!gm || !hero) outcome = "the level went away";
+  else if (gm->isLevelEnded) outcome = "won";
+  else if (!hero->isAlive) outcome = "lost";
+  if (outcome.empty() && hero) {
+    Vec3 at = hero->transform().position();
+    if ((at - lastProgressAt_).Magnitude() > 0.5f) {
+      lastProgressAt_ = at;
+      lastProgressTime_ = now;
+    } else if (now - lastProgressTime_ > kStallSeconds) {
+      outcome = "stalled";
+    }
+  }
+  if (!outcome.empty()) {
+    Press(world, false);
+    Report(world, outcome);
+    return outcome == "won" && levelsLeft_ > 0 && NextLevel(world);
+  }
+  // Hold while the hero walks; tap while he stands (a fight, a boss, the end of a wave).
+  if (hero->canRun) {
+    Press(world, true);
+  } else if (now - lastTap_ >= kTapInterval) {
+    lastTap_ = now;
+    Press(world, !pressed_);
+  }
+  return true;
+}
+
+}  // namespace rescue

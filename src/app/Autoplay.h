@@ -1,0 +1,44 @@
+#pragma once
+#include <ostream>
+#include <string>
+
+#include "platform/core/Vec3.h"
+
+namespace rescue {
+
+class World;
+
+// Plays levels by itself with the input a player gives: it starts the level, holds the play area
+// while the hero walks and taps it while he stands and fights. One JSON line per level says how it
+// went (won, lost, stalled when the hero has not moved for a while, or no level in the scene).
+class Autoplay {
+ public:
+  Autoplay(int levels, std::ostream& out) : levelsLeft_(levels), out_(out) {}
+  // Called before every frame; false once the run is over.
+  bool BeforeFrame(World& world);
+  // 0 when every level played was won, 1 otherwise.
+  int status() const { return status_; }
+
+  static constexpr double kSettleSeconds = 0.5;
+  static constexpr double kStallSeconds = 20;
+  static constexpr double kTapInterval = 0.25;
+
+ private:
+  enum class Phase { Settle, Play };
+  void Report(World& world, const std::string& outcome);
+  void Press(World& world, bool down);
+  bool NextLevel(World& world);
+
+  int levelsLeft_;
+  std::ostream& out_;
+  int status_ = 0;
+  int played_ = 0;
+  Phase phase_ = Phase::Settle;
+  double phaseStart_ = -1;
+  bool pressed_ = false;
+  double lastTap_ = 0;
+  Vec3 lastProgressAt_;
+  double lastProgressTime_ = 0;
+};
+
+}  // namespace rescue

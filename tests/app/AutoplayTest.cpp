@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "platform/scenes/Json.h"
+#include "support/RunProcess.h"
+
+using namespace rescue;
+using rescue::test::Lines;
+using rescue::test::RunGame;
+
+namespace {
+const std::string kFixtures = RESCUE_TEST_FIXTURES;
+
+Json OnlyLine(const test::ProcessResult& r) {
+  auto lines = Lines(r.out);
+  EXPECT_EQ(lines.size(), 1u) << r.out << r.err;
+  return lines.empty() ? Json() : Json::parse(lines[0]);
+}
+}  // namespace
+
+TEST(Autoplay, PlaysALevelToItsEnd) {
+  auto r = RunGame({"--headless", "--autoplay", "--scene", kFixtures + "/game/final-stretch.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  Json line = OnlyLine(r);
+  EXPECT_EQ(line["outcome"], "won");
+  EXPECT_EQ(line["scene"], "Final Stretch");
+}
+
+TEST(Autoplay, SaysWhenTheHeroStopsGettingAnywhereOrThereIsNoLevel) {
+  auto stalled = RunGame({"--headless", "--autoplay", "1", "--scene", kFixtures + "/game/level.json"});
+  EXPECT_EQ(stalled.status, 1);
+  Json line = OnlyLine(stalled);
+  EXPECT_EQ(line["outcome"], "stalled");
+  EXPECT_EQ(line["wave"], 0);
+  auto none = RunGame({"--headless", "--autoplay", "--scene", "Sandbox"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(OnlyLine(none)["outcome"], "no level in this scene");
+  auto both = RunGame({"--headless", "--autoplay", "--script", kFixtures + "/app/sandbox.json"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("do not go together"), std::string::npos);
+}
