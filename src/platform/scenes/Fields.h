@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
@@ -28,15 +29,34 @@ Result<Json> ProbeObjectPath(SceneObject& object, std::span<const std::string> p
 // A reference's probe value: the target object's name, or null.
 Json ComponentRefName(const Component* component);
 
+// How one described field is read and printed. One instantiation per (class, value type), shared
+// by every field of that type: describing a class stays cheap to compile.
+class FieldAccess {
+ public:
+  virtual ~FieldAccess() = default;
+  virtual Status Load(void* owner, const Json& value, LoadContext& ctx) const = 0;
+  virtual Result<Json> Probe(void* owner, std::span<const std::string> rest) const = 0;
+};
+
 struct FieldInfo {
   std::string name;
-  std::function<Status(void* owner, const Json& value, LoadContext& ctx)> load;
-  std::function<Result<Json>(void* owner, std::span<const std::string> rest)> probe;
+  std::shared_ptr<const FieldAccess> access;
+
+  Status load(void* owner, const Json& value, LoadContext& ctx) const { return access->Load(owner, value, ctx); }
+  Result<Json> probe(void* owner, std::span<const std::string> rest) const { return access->Probe(owner, rest); }
+};
+
+class OperationAccess {
+ public:
+  virtual ~OperationAccess() = default;
+  virtual void Call(void* owner) const = 0;
 };
 
 struct OperationInfo {
   std::string name;
-  std::function<void(void* owner)> call;
+  std::shared_ptr<const OperationAccess> access;
+
+  void call(void* owner) const { access->Call(owner); }
 };
 
 class FieldsBase {
@@ -281,21 +301,70 @@ struct ValueTraits<T> {
   static Result<Json> Probe(T& v, std::span<const std::string> rest);
 };
 
+template <class T, class M>
+class MemberField final : public FieldAccess {
+ public:
+  explicit MemberField(M T::*member) : member_(member) {}
+  Status Load(void* owner, const Json& value, LoadContext& ctx) const override {
+    return ValueTraits<M>::Load(value, static_cast<T*>(owner)->*member_, ctx);
+  }
+  Result<Json> Probe(void* owner, std::span<const std::string> rest) const override {
+    return ValueTraits<M>::Probe(static_cast<T*>(owner)->*member_, rest);
+  }
+
+ private:
+  M T::*member_;
+};
+
+// A getter and an optional setter; without a setter the value is read-only.
+template <class T, class V, class Getter, class Setter>
+class PropertyField final : public FieldAccess {
+ public:
+  PropertyField(std::string name, Getter getter, Setter setter) : name_(std::move(name)), getter_(getter), setter_(setter) {}
+  Status Load(void* owner, const Json& value, LoadContext& ctx) const override {
+    if constexpr (std::is_same_v<Setter, std::nullptr_t>) {
+      (void)owner;
+      (void)value;
+      return ctx.Fail("'" + name_ + "' is read-only");
+    } else {
+      V v{};
+      if (auto s = ValueTraits<V>::Load(value, v, ctx); !s) return s;
+      (static_cast<T*>(owner)->*setter_)(v);
+      return {};
+    }
+  }
+  Result<Json> Probe(void* owner, std::span<const std::string> rest) const override {
+    V v = (static_cast<T*>(owner)->*getter_)();
+    return ValueTraits<V>::Probe(v, rest);
+  }
+
+ private:
+  std::string name_;
+  Getter getter_;
+  Setter setter_;
+};
+
+template <class T, class Fn>
+class MethodOperation final : public OperationAccess {
+ public:
+  explicit MethodOperation(Fn fn) : fn_(fn) {}
+  void Call(void* owner) const override {
+    T* self = static_cast<T*>(owner);
+    if constexpr (std::is_same_v<decltype((self->*fn_)()), Routine>) self->StartRoutine((self->*fn_)());
+    else (self->*fn_)();
+  }
+
+ private:
+  Fn fn_;
+};
+
 template <class T>
 class Fields : public FieldsBase {
  public:
   template <class M, class C>
     requires std::is_base_of_v<C, T>
   Fields& Field(std::string name, M C::*member) {
-    FieldInfo info;
-    info.name = std::move(name);
-    info.load = [member](void* owner, const Json& value, LoadContext& ctx) {
-      return ValueTraits<M>::Load(value, static_cast<T*>(owner)->*member, ctx);
-    };
-    info.probe = [member](void* owner, std::span<const std::string> rest) {
-      return ValueTraits<M>::Probe(static_cast<T*>(owner)->*member, rest);
-    };
-    fields_.push_back(std::move(info));
+    fields_.push_back({std::move(name), std::make_shared<MemberField<T, M>>(static_cast<M T::*>(member))});
     return *this;
   }
 
@@ -304,19 +373,10 @@ class Fields : public FieldsBase {
     requires std::is_base_of_v<C, T>
   Fields& Property(std::string name, M (C::*getter)() const, void (S::*setter)(M)) {
     using V = std::remove_cvref_t<M>;
-    FieldInfo info;
-    info.name = std::move(name);
-    info.load = [setter](void* owner, const Json& value, LoadContext& ctx) -> Status {
-      V v{};
-      if (auto s = ValueTraits<V>::Load(value, v, ctx); !s) return s;
-      (static_cast<T*>(owner)->*setter)(v);
-      return {};
-    };
-    info.probe = [getter](void* owner, std::span<const std::string> rest) {
-      V v = (static_cast<T*>(owner)->*getter)();
-      return ValueTraits<V>::Probe(v, rest);
-    };
-    fields_.push_back(std::move(info));
+    using G = M (T::*)() const;
+    using W = void (T::*)(M);
+    auto access = std::make_shared<PropertyField<T, V, G, W>>(name, static_cast<G>(getter), static_cast<W>(setter));
+    fields_.push_back({std::move(name), std::move(access)});
     return *this;
   }
 
@@ -325,24 +385,17 @@ class Fields : public FieldsBase {
     requires std::is_base_of_v<C, T>
   Fields& ReadOnly(std::string name, M (C::*getter)() const) {
     using V = std::remove_cvref_t<M>;
-    FieldInfo info;
-    std::string fieldName = name;
-    info.name = std::move(name);
-    info.load = [fieldName](void*, const Json&, LoadContext& ctx) -> Status {
-      return ctx.Fail("'" + fieldName + "' is read-only");
-    };
-    info.probe = [getter](void* owner, std::span<const std::string> rest) {
-      V v = (static_cast<T*>(owner)->*getter)();
-      return ValueTraits<V>::Probe(v, rest);
-    };
-    fields_.push_back(std::move(info));
+    using G = M (T::*)() const;
+    auto access = std::make_shared<PropertyField<T, V, G, std::nullptr_t>>(name, static_cast<G>(getter), nullptr);
+    fields_.push_back({std::move(name), std::move(access)});
     return *this;
   }
 
   template <class C>
     requires std::is_base_of_v<C, T>
   Fields& Operation(std::string name, void (C::*fn)()) {
-    operations_.push_back({std::move(name), [fn](void* owner) { (static_cast<T*>(owner)->*fn)(); }});
+    using F = void (T::*)();
+    operations_.push_back({std::move(name), std::make_shared<MethodOperation<T, F>>(static_cast<F>(fn))});
     return *this;
   }
 
@@ -350,10 +403,8 @@ class Fields : public FieldsBase {
   template <class C>
     requires(std::is_base_of_v<C, T> && std::is_base_of_v<Component, T>)
   Fields& Operation(std::string name, Routine (C::*fn)()) {
-    operations_.push_back({std::move(name), [fn](void* owner) {
-                             T* self = static_cast<T*>(owner);
-                             self->StartRoutine((self->*fn)());
-                           }});
+    using F = Routine (T::*)();
+    operations_.push_back({std::move(name), std::make_shared<MethodOperation<T, F>>(static_cast<F>(fn))});
     return *this;
   }
 };
