@@ -17,7 +17,10 @@ Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& 
       Json again = Json::parse(ss.str(), nullptr, true, true);
       (void)again;
     } catch (const Json::parse_error& e) {
-      return Error{shownName + ": not valid JSON (" + std::string(e.what()) + ")"};
+      // The line and column say where; the text last read is left out, since it may be a secret.
+      std::string what = e.what();
+      if (size_t cut = what.find("; last read:"); cut != std::string::npos) what.resize(cut);
+      return Error{shownName + ": not valid JSON (" + what + ")"};
     }
     return Error{shownName + ": not valid JSON"};
   }

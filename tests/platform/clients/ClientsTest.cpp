@@ -203,6 +203,19 @@ TEST(AttributionClient, BadTokensFailWithoutShowingThem) {
   }
 }
 
+TEST(AttributionClient, ABrokenSceneFileDoesNotShowTheTokenInItsError) {
+  ClientsWorld w;
+  const std::string token = "q7Zr2LmX9kTb";
+  const auto file = w.dir.path() / "broken.json";
+  std::ofstream(file) << "{ \"format\": 1, \"objects\": [ { \"name\": \"AppConfig\", \"components\": [\n"
+                         "  { \"type\": \"AttributionSettings\", \"appToken\": \"" << token << "\n\" } ] } ] }";
+  auto loaded = w.world.scenes().LoadFile(file.string());
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.error().find("not valid JSON"), std::string::npos) << loaded.error();
+  EXPECT_NE(loaded.error().find("line 3"), std::string::npos) << loaded.error();
+  EXPECT_EQ(loaded.error().find(token), std::string::npos) << loaded.error();
+}
+
 TEST(AttributionClient, TokenFromTheEnvironmentAndQuietLevels) {
   ClientsWorld w;
   setenv(AttributionClient::kTokenVariable, "EnvToken12345", 1);
