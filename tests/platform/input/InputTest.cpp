@@ -58,3 +58,26 @@ TEST(Logging, ColourTagsBecomeAnsiOrAreStripped) {
   Log::Error("bad <color=red>thing</color>");
   EXPECT_TRUE(capture.Contains("error: bad <color=red>thing</color>"));
 }
+
+TEST(Application, ListenersRemovedDuringARaiseAreNotCalled) {
+  World world;
+  Application& app = world.app();
+  std::vector<std::string> heard;
+  int second = -1;
+  // The first listener's answer takes the second one away (its page closed): it must not hear this back.
+  app.AddBackListener([&] {
+    heard.push_back("first");
+    app.RemoveBackListener(second);
+  });
+  second = app.AddBackListener([&] { heard.push_back("second"); });
+  app.AddBackListener([&] { heard.push_back("third"); });
+  app.RaiseBack();
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "third"}));
+
+  int focusSecond = -1;
+  int focusCalls = 0;
+  app.AddFocusListener([&](bool) { app.RemoveFocusListener(focusSecond); });
+  focusSecond = app.AddFocusListener([&](bool) { ++focusCalls; });
+  app.RaiseFocus(false);
+  EXPECT_EQ(focusCalls, 0);
+}
