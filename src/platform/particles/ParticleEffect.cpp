@@ -116,8 +116,11 @@ void ParticleEffect::Simulate(float dt) {
   while (remaining > 0 && emitting_) {
     float step = std::min(remaining, cycle - cycleTime_);
     emitDebt_ += std::max(0.0f, rate) * step;
-    int n = static_cast<int>(emitDebt_);
+    // Never more than the cap at once: a huge rate must not overflow the count.
+    int cap = std::max(maxParticles, 0);
+    int n = emitDebt_ >= static_cast<float>(cap) ? cap : emitDebt_ >= 1 ? static_cast<int>(emitDebt_) : 0;
     emitDebt_ -= static_cast<float>(n);
+    if (!(emitDebt_ < static_cast<float>(cap) + 1)) emitDebt_ = 0;  // what the cap turned away is not owed
     Emit(n);
     cycleTime_ += step;
     remaining -= step;

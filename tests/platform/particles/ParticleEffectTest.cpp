@@ -87,6 +87,17 @@ TEST(ParticleEffect, CyclesBurstsAndOneShotDuration) {
   e.Play();
   Advance(world, 0.1f);
   EXPECT_EQ(e.particleCount(), 20);
+
+  // A rate past what an int holds fills the cap, frame after frame.
+  e.Clear();
+  e.burst = 0;
+  e.rate = 1e30f;
+  e.looping = true;
+  e.Play();
+  for (int f = 0; f < 3; ++f) {
+    world.Tick(kDt);
+    EXPECT_EQ(e.particleCount(), 20) << f;
+  }
 }
 
 TEST(ParticleEffect, SimulatesInGameTimeWithGravityAndColour) {
