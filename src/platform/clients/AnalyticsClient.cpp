@@ -1,6 +1,7 @@
 #include "platform/clients/AnalyticsClient.h"
 
 #include <cctype>
+#include <cstdint>
 
 #include "platform/core/Log.h"
 
@@ -9,9 +10,27 @@ namespace {
 
 constexpr size_t kMaxField = 64;
 
+// Control characters and broken UTF-8 are refused: the event log is JSON text.
 bool Printable(std::string_view s) {
-  for (unsigned char c : s)
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x20 || c == 0x7f) return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n = (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : (c & 0xf8) == 0xf0 ? 4 : 0;
+    if (n == 0 || c == 0xc0 || c == 0xc1 || c > 0xf4 || i + n > s.size()) return false;
+    uint32_t cp = c & (0x7f >> n);
+    for (size_t k = 1; k < n; ++k) {
+      auto t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3f);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff)) || (cp >= 0xd800 && cp <= 0xdfff))
+      return false;
+    i += n;
+  }
   return true;
 }
 

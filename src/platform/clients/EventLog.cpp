@@ -37,7 +37,8 @@ Status EventLog::Append(Json fields) {
   Json line = Json::object();
   line["time"] = UtcNow();
   line.update(fields);  // a time given by the caller wins
-  std::string text = line.dump();
+  // A stray byte in a caller's text must not throw out of the log.
+  std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (file_.empty()) {
     pending_.push_back(std::move(text));
     return {};

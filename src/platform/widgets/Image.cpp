@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "platform/scenes/TemplateCache.h"
 
 namespace rescue {
 namespace {
@@ -23,9 +24,11 @@ void Image::SetSprite(std::string sprite) {
 void Image::SetFillAmount(float amount) { fillAmount_ = ClampFill(amount); }
 
 std::filesystem::path Image::SpritePath(const std::filesystem::path& assets, const std::string& sprite) {
-  std::filesystem::path name(sprite);
-  if (!name.has_extension()) name += ".png";
-  return assets / "ui" / name;
+  // Names come from scene files: they never reach outside the ui folder.
+  std::string name = sprite;
+  if (!std::filesystem::path(name).has_extension()) name += ".png";
+  auto file = ResolveInside(assets / "ui", name);
+  return file.ok() ? file.value() : std::filesystem::path();
 }
 
 void Image::OnCreate() {
@@ -38,10 +41,15 @@ void Image::CheckSprite() {
   if (sprite_.empty() || IsBuiltinSprite(sprite_) || world().assets().empty()) return;
   std::error_code ec;
   std::filesystem::path path = SpritePath(world().assets(), sprite_);
-  if (std::filesystem::is_regular_file(path, ec)) return;
+  if (!path.empty() && std::filesystem::is_regular_file(path, ec)) return;
   spriteMissing_ = true;
   if (reportedSprite_ == sprite_) return;
   reportedSprite_ = sprite_;
+  if (path.empty()) {
+    Log::Error("image on '" + object().name() + "': sprite '" + sprite_ +
+               "' is not a file inside the ui folder; drawn as a plain rectangle");
+    return;
+  }
   Log::Error("image on '" + object().name() + "': sprite file " + path.string() +
              " not found; drawn as a plain rectangle");
 }

@@ -52,7 +52,7 @@ class Image : public Widget {
   void SetPreserveAspect(bool on) { preserveAspect_ = on; }
 
   bool spriteMissing() const { return spriteMissing_; }
-  // The file a sprite name stands for under an assets folder.
+  // The file a sprite name stands for under an assets folder; empty for a name that leaves the ui folder.
   static std::filesystem::path SpritePath(const std::filesystem::path& assets, const std::string& sprite);
 
   void OnCreate() override;

@@ -98,6 +98,15 @@ TEST(AudioSource, LoopsUntilStoppedAndPlayRestarts) {
   loop.Stop();
   EXPECT_FALSE(loop.IsPlaying());
   EXPECT_EQ(w.output().voiceCount(), 0u);
+
+  // A one-sample loop at an absurd pitch (a scene file may say anything) keeps playing; no hang.
+  for (float pitch : {1e30f, INFINITY}) {
+    auto& fast = w.AddSource(o, 0.001f, pitch, true);
+    fast.Play();
+    w.world.Tick(kDt);
+    EXPECT_TRUE(fast.IsPlaying()) << pitch;
+    fast.Stop();
+  }
 }
 
 TEST(AudioSource, RemovingHidingOrDestroyingStopsTheSound) {

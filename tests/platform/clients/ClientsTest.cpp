@@ -95,15 +95,20 @@ TEST(AnalyticsClient, BadEventsAreRefusedAndNotWritten) {
   EXPECT_FALSE(a.DesignEvent("a:b:c:d:e:f").ok());
   EXPECT_FALSE(a.DesignEvent(std::string(65, 'x')).ok());
   EXPECT_FALSE(a.DesignEvent("line\nbreak").ok());
+  EXPECT_FALSE(a.DesignEvent("bad:\xff").ok());          // not UTF-8
+  EXPECT_FALSE(a.DesignEvent("cut:\xc3").ok());          // a sequence cut short
+  EXPECT_FALSE(a.BusinessEvent("USD", 1, "t\xed\xa0\x80", "i", "c").ok());  // a lone surrogate
+  EXPECT_TRUE(a.DesignEvent("caf\xc3\xa9:\xe2\x82\xac").ok());
   EXPECT_TRUE(a.DesignEvent("a:b:c:d:e").ok());
   EXPECT_FALSE(a.BusinessEvent("usd", 1, "t", "i", "c").ok());
   EXPECT_FALSE(a.BusinessEvent("USDX", 1, "t", "i", "c").ok());
   EXPECT_FALSE(a.BusinessEvent("USD", -1, "t", "i", "c").ok());
   EXPECT_FALSE(a.BusinessEvent("USD", 1, "", "i", "c").ok());
-  EXPECT_EQ(log.Count("not recorded"), 9);
+  EXPECT_EQ(log.Count("not recorded"), 12);
   auto lines = ReadLines(w.dir.path() / "analytics.jsonl");
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1]["eventId"], "a:b:c:d:e");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1]["eventId"], "caf\xc3\xa9:\xe2\x82\xac");
+  EXPECT_EQ(lines[2]["eventId"], "a:b:c:d:e");
 }
 
 TEST(AnalyticsClient, TrackingPromptCallsExactlyOneListenerOperationOnALaterFrame) {

@@ -54,3 +54,20 @@ TEST(WidgetSceneFiles, MenuLoadsLaysOutAndClicks) {
   Frame(world);
   EXPECT_EQ(clicks, 1);
 }
+
+TEST(WidgetSceneFiles, SpriteNamesStayInsideTheUiFolder) {
+  const std::string dir = RESCUE_TEST_FIXTURES "/widgets";
+  World world(WorldConfig{dir});
+  LogCapture logs;
+  // Each of these names a real file, but outside assets/ui.
+  for (std::string sprite : {std::string(dir + "/ui/button.png"), std::string("../ui/button"),
+                             std::string("sub/../../ui/button.png")}) {
+    SceneObject& o = world.Create("Img");
+    Image& image = o.Add<Image>();
+    image.SetSprite(sprite);
+    EXPECT_TRUE(image.spriteMissing()) << sprite;
+    EXPECT_TRUE(Image::SpritePath(dir, sprite).empty()) << sprite;
+  }
+  EXPECT_EQ(logs.Count("not a file inside the ui folder"), 3);
+  EXPECT_EQ(Image::SpritePath(dir, "button"), std::filesystem::path(dir) / "ui" / "button.png");
+}

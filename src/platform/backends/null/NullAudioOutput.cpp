@@ -1,5 +1,7 @@
 #include "platform/backends/null/NullAudioOutput.h"
 
+#include <cmath>
+
 namespace rescue {
 
 VoiceId NullAudioOutput::Start(const AudioClipRef& clip, const VoiceSettings& settings) {
@@ -19,7 +21,8 @@ void NullAudioOutput::Advance(float unscaledSeconds) {
     v.played += static_cast<double>(unscaledSeconds) * v.settings.pitch;
     double length = v.clip->length();
     if (v.settings.loop && length > 0) {
-      while (v.played >= length) v.played -= length;
+      // fmod, not a subtraction loop: a tiny clip at a huge pitch would never leave it.
+      v.played = std::isfinite(v.played) ? std::fmod(v.played, length) : 0;
       ++it;
     } else if (v.played >= length) {
       it = voices_.erase(it);
