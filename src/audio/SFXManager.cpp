@@ -80,7 +80,11 @@ void SFXManager::PlayPlayerSFX() { PlaySoundEffect(-1, false, !isPlayer); }
 void SFXManager::PlaySFXOnValueChanged(int index) { PlaySoundEffect(index, false, false); }
 
 void SFXManager::SfxStop(int random) {
-  if (random < 0 || random >= static_cast<int>(clips.size())) return;
+  if (random < 0 || random >= static_cast<int>(clips.size())) {
+    Log::Error("SFXManager on '" + object().name() + "': no clip " + std::to_string(random) + " to stop (it has " +
+               std::to_string(clips.size()) + ")");
+    return;
+  }
   for (int i = static_cast<int>(sources.size()) - 1; i >= 0; --i) {
     AudioSource* s = sources[i].get();
     if (!s || !(s->clip == clips[random])) continue;

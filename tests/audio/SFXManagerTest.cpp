@@ -5,6 +5,7 @@
 #include "audio/SFXManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "platform/scene/World.h"
 
 namespace rescue {
@@ -81,6 +82,22 @@ TEST_F(SFXManagerTest, NoClipsOrABadIndexPlayNothing) {
   sfx->clips.clear();
   sfx->PlaySFXRandom();
   EXPECT_EQ(sourceCount(), 1);
+}
+
+TEST_F(SFXManagerTest, SfxStopEndsOnlyThatClipsSourcesAndABadIndexIsReported) {
+  auto other = AudioClip::LoadWav(std::string(RESCUE_TEST_FIXTURES) + "/audio/sounds/blip.wav", "blip2");  // a clip of its own
+  ASSERT_TRUE(other.ok());
+  sfx->clips = {blip, AudioClipRef(other.value())};
+  sfx->PlaySoundEffect(0, true, false);
+  sfx->PlaySoundEffect(1, true, false);
+  sfx->PlaySoundEffect(1, true, false);
+  sfx->SfxStop(1);
+  ASSERT_EQ(sourceCount(), 2);
+  EXPECT_TRUE(speaker.GetAll<AudioSource>()[1]->clip == blip);
+  LogCapture log;
+  sfx->SfxStop(2);
+  EXPECT_TRUE(log.Contains("no clip 2"));
+  EXPECT_EQ(sourceCount(), 2);
 }
 
 TEST_F(SFXManagerTest, RemoveAllAudioSourceKeepsOnlyTheFirst) {

@@ -6,6 +6,7 @@
 #include "game_flow/GameManager.h"
 #include "level/Corridor.h"
 #include "level/WaveController.h"
+#include "platform/cameras/VirtualCamera.h"
 #include "platform/scene/SceneObject.h"
 #include "support/GameTestSupport.h"
 
@@ -48,4 +49,22 @@ TEST(FixtureLevel, TheHeroWalksToTheFirstDungeon) {
   gw->Run(1);
   EXPECT_NEAR(hero.transform().position().x, 17, 0.1) << "he waits at the dungeon";
   EXPECT_EQ(GameManager::instance->currentWaveIndex, 0);
+}
+
+// The hero's own camera is the one he hands over from, and every gate has its sound.
+TEST(FixtureLevel, TheHeroHandsHisCameraToTheLastWaveAndGatesSound) {
+  auto gw = test::MakeGameWorld();
+  Status s = gw->LoadSceneFile(kLevel);
+  ASSERT_TRUE(s.ok()) << (s.ok() ? "" : s.error());
+  gw->Run(0.1f);
+  for (auto* wave : (*gw)->FindAll<WaveController>()) EXPECT_TRUE(wave->gateSFX) << wave->object().name();
+  gw->Call("GameManager.StartLevel");
+  GameManager& gm = *GameManager::instance;
+  gm.currentWaveIndex = 2;
+  gm.CheckLevelEnded();  // wave 2, then past it: the level ends on wave 2's camera
+  gm.currentWaveIndex = 3;
+  gm.CheckLevelEnded();
+  ASSERT_TRUE(gm.isLevelEnded);
+  EXPECT_EQ((*gw)->FindObject("HeroCam")->Get<VirtualCamera>()->priority(), 0);
+  EXPECT_EQ(gm.currentWave->thisWaveCamera->priority(), 10);
 }
