@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
+
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
@@ -62,7 +64,10 @@ int Transform::siblingIndex() const {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;
-  if (parent && parent->IsChildOf(*this)) return;  // would make a loop
+  if (parent && parent->IsChildOf(*this)) {
+    Log::Warning("'" + object_->name() + "' cannot become a child of its own descendant '" + parent->object().name() + "'");
+    return;
+  }
   Vec3 worldPos = position();
   Quat worldRot = rotation();
   Vec3 worldScale = lossyScale();

@@ -1,4 +1,6 @@
+#include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "platform/scene/SceneObject.h"
 #include "platform/scenes/Fields.h"
@@ -20,13 +22,10 @@ Status ValueTraits<Color>::Load(const Json& j, Color& out, LoadContext& ctx) {
     if (s.size() != 7 && s.size() != 9) return ctx.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
     if (s[0] != '#') return ctx.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
     float c[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-      std::string byte = s.substr(1 + i * 2, 2);
-      char* end = nullptr;
-      long v = std::strtol(byte.c_str(), &end, 16);
-      if (*end != '\0') return ctx.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
-      c[i] = static_cast<float>(v) / 255.0f;
-    }
+    for (size_t i = 1; i < s.size(); ++i)
+      if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return ctx.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
+    for (size_t i = 0; i * 2 + 1 < s.size(); ++i)
+      c[i] = static_cast<float>(std::stoi(s.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
     out = {c[0], c[1], c[2], c[3]};
     return {};
   }

@@ -2,6 +2,7 @@
 
 #include "support/VecExpect.h"
 
+#include "platform/core/Log.h"
 #include "platform/scene/World.h"
 
 using namespace rescue;
@@ -128,6 +129,13 @@ TEST(Transforms, ParentingKeepsTheWorldPlacement) {
   // Moving the parent carries the child.
   parent.transform().SetPosition({0, 0, 0});
   ExpectNear(o.transform().position(), {1, 1, 0});
+  // A loop is refused and said.
+  {
+    LogCapture log;
+    parent.transform().SetParent(&o.transform());
+    EXPECT_EQ(parent.transform().parent(), nullptr);
+    EXPECT_TRUE(log.Contains("cannot become a child of its own descendant"));
+  }
   // Without keeping the world placement the local pose stays.
   Vec3 local = o.transform().localPosition();
   o.transform().SetParent(nullptr, false);

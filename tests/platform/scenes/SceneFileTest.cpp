@@ -150,6 +150,8 @@ TEST_F(SceneFiles, BadFilesStopTheLoadWithOneMessageAndChangeNothing) {
       {"{ \"objects\": [ { \"template\": \"templates/guard.json\", \"id\": \"x\", \"set\": { \"Probe.nope\": 1 } } ] }",
        "templates/guard.json: object 'x/Guard', field 'Probe.nope': unknown field"},
       {"{ \"objects\": [ { \"name\": \"A\", \"position\": [1, 2] } ] }", "object 'A', field 'position': expected [x, y, z]"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"tint\": \"#+1ffff\" } ] } ] }",
+       "field 'Probe.tint': expected \"#rrggbb\""},
       {"{ \"objects\": [ { \"name\": \"A\", \"colour\": 1 } ] }", "object 'A': unknown key 'colour'"},
   };
   ASSERT_TRUE(world->scenes().LoadNow("Other").ok());
