@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -56,9 +57,10 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
     else if (a == "--seed") {
       if (!value(v) || !ParseInt(v, o.seed)) return fail("--seed needs a whole number");
     } else if (a == "--dt") {
-      if (!value(v) || !ParseFloat(v, o.dt) || o.dt <= 0 || o.dt > 1) return fail("--dt needs seconds between 0 and 1");
+      // Written so that "nan" fails too: a NaN frame time would stall every wait.
+      if (!value(v) || !ParseFloat(v, o.dt) || !(o.dt > 0 && o.dt <= 1)) return fail("--dt needs seconds between 0 and 1");
     } else if (a == "--at") {
-      if (!value(v) || !ParseFloat(v, o.screenshotAt) || o.screenshotAt < 0) return fail("--at needs seconds");
+      if (!value(v) || !ParseFloat(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) return fail("--at needs seconds");
     } else if (a == "--platform") {
       if (!value(v) || (v != "ios" && v != "other")) return fail("--platform is ios or other");
       o.platform = v;

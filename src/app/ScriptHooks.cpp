@@ -1,5 +1,7 @@
 #include "app/ScriptHooks.h"
 
+#include <limits>
+
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/UiLayout.h"
@@ -15,7 +17,11 @@ ScriptHooks GameScriptHooks(World& world) {
     KeyValueStore& store = saves->store();
     if (value.is_boolean()) return store.Save(key, value.get<bool>());
     if (value.is_string()) return store.Save(key, value.get<std::string>());
-    if (!value.is_number_integer() || value.get<int64_t>() != static_cast<int>(value.get<int64_t>()))
+    // An unsigned value past the int64 range would wrap to a small number when read as int64.
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                          : value.is_number_integer() && value.get<int64_t>() == static_cast<int>(value.get<int64_t>());
+    if (!fits)
       return Error{"set_save '" + key + "': values are 32-bit whole numbers, strings or true/false"};
     return store.Save(key, value.get<int>());
   };

@@ -41,8 +41,10 @@ Status CheckStep(const Json& step, size_t index) {
   }
   if (step.size() != 1) return bad("unexpected keys beside '" + kind + "'");
   if (kind == "wait" && (!v.is_number() || v.get<double>() < 0)) return bad("wait takes seconds");
+  // Coordinates must fit a float: converting a larger double is undefined.
+  auto pixel = [](const Json& n) { return n.is_number() && std::fabs(n.get<double>()) <= 1e9; };
   if ((kind == "pointer_down" || kind == "pointer_up") &&
-      (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[0].is_number() || !v[1].is_number() ||
+      (!v.is_array() || v.size() < 2 || v.size() > 3 || !pixel(v[0]) || !pixel(v[1]) ||
        (v.size() == 3 && !v[2].is_number_integer())))
     return bad(kind + " takes [x, y] or [x, y, pointerId] in screen pixels");
   if ((kind == "key_down" || kind == "key_up") && (!v.is_string() || !KeyFromName(v.get<std::string>())))

@@ -28,7 +28,7 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("rescue-run ", 0), 0u);
   for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--seed", "x"}, {"--dt", "0"},
-                                       {"--window", "10x"}, {"--platform", "mars"}, {"--scene"}}) {
+                                       {"--dt", "nan"}, {"--at", "nan"}, {"--window", "10x"}, {"--platform", "mars"}, {"--scene"}}) {
     auto r = RunGame(bad);
     EXPECT_EQ(r.status, 2) << bad[0];
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << bad[0];
@@ -47,6 +47,8 @@ TEST(CommandLine, BadScriptsAndScenesExitWithTwoAndOneMessage) {
   const Case cases[] = {
       {{"--headless", "--script", badJson}, "not valid JSON"},
       {{"--headless", "--script", badStep}, "script step 2: unknown step"},
+      {{"--headless", "--script", WriteTemp("far.json", "{ \"steps\": [ { \"pointer_down\": [1e300, 5] } ] }")},
+       "pointer_down takes"},
       {{"--headless", "--script", "/nonexistent/script.json"}, "cannot read the file"},
       {{"--headless", "--scene", badScene, "--script", good}, "unknown component type 'Nope'"},
       {{"--headless", "--scene", "../../etc/passwd", "--script", good}, "cannot read the file"},

@@ -47,11 +47,16 @@ TEST(SaveAcrossRuns, ScriptSavesOutliveTheRunInTheDataFolder) {
   for (auto& l : lines) values.push_back(Json::parse(l)["value"]);
   EXPECT_EQ(values, (std::vector<Json>{5, "Ann", true, nullptr}));
 
-  // Too big for a save value: the step fails and says why.
-  auto big = WriteScript(tmp, "big.json", Json::array({Json{{"set_save", {{"k", 4294967296LL}}}}}));
-  auto r3 = RunGame({"--headless", "--data-dir", data.string(), "--script", big});
-  EXPECT_EQ(r3.status, 1);
-  EXPECT_NE((r3.out + r3.err).find("32-bit"), std::string::npos) << r3.out << r3.err;
+  // Too big for a save value: the step fails, says why and saves nothing.
+  for (const Json& value : {Json(4294967296LL), Json(18446744073709551615ULL)}) {
+    auto big = WriteScript(tmp, "big.json", Json::array({Json{{"set_save", {{"k", value}}}}, Json{{"probe", "save:k"}}}));
+    auto r3 = RunGame({"--headless", "--data-dir", data.string(), "--script", big});
+    EXPECT_EQ(r3.status, 1) << value;
+    EXPECT_NE((r3.out + r3.err).find("32-bit"), std::string::npos) << r3.out << r3.err;
+    auto probed = Lines(r3.out);
+    ASSERT_EQ(probed.size(), 1u) << r3.out;
+    EXPECT_EQ(Json::parse(probed[0])["value"], nullptr) << value;
+  }
 
   // A data folder that cannot be made stops the run with one message.
   std::ofstream(tmp / "file") << "x";

@@ -28,6 +28,8 @@ void NextFrameAwaiter::await_suspend(Routine::Handle h) const {
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
   RoutineEntry& p = *parent.promise().entry;
+  // A stopped routine (its object died under it) starts nothing more; it ends at this suspension.
+  if (p.killed) return true;
   childId = p.scheduler->Launch(child.Release(), p.owner, p.ownerObject);
   if (!p.scheduler->IsRunning(RoutineHandle{childId})) return false;
   p.wait = RoutineEntry::WaitKind::Child;

@@ -81,15 +81,24 @@ void World::DestroyNow(SceneObject& object) {
   hasDeadObjects_ = true;
 }
 
+std::vector<Component*> World::ComponentsOf(const SceneObject& object) {
+  std::vector<Component*> out;
+  out.reserve(object.components_.size());
+  for (auto& c : object.components_) out.push_back(c.get());
+  return out;
+}
+
 void World::DestroyRecursive(SceneObject& object) {
   auto children = object.transform_.children_;
   for (Transform* child : children) DestroyRecursive(child->object());
   routines_.StopOwnedBy(object);
-  for (auto& c : object.components_) {
+  // Snapshots: an OnDestroyed hook may add or remove components on this very object.
+  for (Component* c : ComponentsOf(object)) {
     if (c->destroyed_) continue;
     if (c->created_) c->OnDestroyed();
   }
-  for (auto& c : object.components_) {
+  routines_.StopOwnedBy(object);  // again: an OnDestroyed hook may have started one
+  for (Component* c : ComponentsOf(object)) {
     if (c->destroyed_) continue;
     for (auto& s : services_) s->ComponentDestroyed(*c);
     c->destroyed_ = true;
@@ -136,6 +145,13 @@ void World::RegisterComponent(Component& c) {
   c.creationIndex_ = nextCreationIndex_++;
   if (c.typeName_.empty()) c.typeName_ = registry_->NameOf(typeid(c));
   components_.push_back(&c);
+  if (c.object_->destroyed_) {
+    // Added to a dead object: it goes with the object's memory and never runs.
+    c.destroyed_ = true;
+    c.MarkDead();
+    hasNullComponents_ = true;
+    return;
+  }
   if (c.object_->activeInHierarchy_) {
     if (batchDepth_ > 0) pendingCreate_.push_back(&c);
     else RunCreate(c);
@@ -145,6 +161,7 @@ void World::RegisterComponent(Component& c) {
 void World::UnregisterComponent(Component& c) {
   routines_.StopOwnedBy(c);
   if (c.created_) c.OnDestroyed();
+  routines_.StopOwnedBy(c);  // again: the hook may have started one
   for (auto& s : services_) s->ComponentDestroyed(c);
   c.destroyed_ = true;
   c.MarkDead();
@@ -197,19 +214,22 @@ void World::RefreshActive(SceneObject& object, bool parentActive) {
   bool now = parentActive && object.activeSelf_;
   if (now != object.activeInHierarchy_) {
     object.activeInHierarchy_ = now;
+    // Snapshots: OnShown and OnHidden may add components or reparent children.
     if (now) {
-      for (auto& c : object.components_) {
+      for (Component* c : ComponentsOf(object)) {
         if (c->destroyed_) continue;
-        if (!c->created_) pendingCreate_.push_back(c.get());
+        if (!c->created_) pendingCreate_.push_back(c);
         else c->OnShown();
       }
     } else {
       routines_.StopOwnedBy(object);
-      for (auto& c : object.components_)
+      for (Component* c : ComponentsOf(object))
         if (!c->destroyed_ && c->created_) c->OnHidden();
     }
   }
-  for (Transform* child : object.transform_.children_) RefreshActive(child->object(), now);
+  auto children = object.transform_.children_;
+  for (Transform* child : children)
+    if (child->parent_ == &object.transform_) RefreshActive(child->object(), now);
 }
 
 // ---------------------------------------------------------------- services
@@ -323,6 +343,8 @@ void World::CollectGarbage() {
     hasNullComponents_ = false;
   }
   if (hasDeadObjects_) {
+    // A Destroy asked for during this frame's destruction may name an object freed below.
+    std::erase_if(pendingDestroy_, [](SceneObject* o) { return o->destroyed_; });
     // A dead subtree only points at itself, so its objects can go in any order.
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
     hasDeadObjects_ = false;

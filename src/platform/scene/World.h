@@ -117,6 +117,7 @@ class World {
   void RefreshActive(SceneObject& object, bool parentActive);
   void FlushPendingCreates();
   void DestroyRecursive(SceneObject& object);
+  static std::vector<Component*> ComponentsOf(const SceneObject& object);
   void CollectGarbage();
   void StepPhysics(float dt);
 

@@ -1,10 +1,13 @@
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Color.h"
@@ -22,6 +25,11 @@
 #include "platform/scenes/TemplateRef.h"
 
 namespace rescue {
+
+// A JSON number a float can hold (converting a larger double is undefined).
+inline bool FitsFloat(const Json& j) {
+  return !j.is_number_float() || std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
 
 // Reads below a component or an object for probes ("Transform.position", "allies.size").
 Result<Json> ProbeComponentPath(Component& component, std::span<const std::string> path);
@@ -110,6 +118,11 @@ template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static Status Load(const Json& j, T& out, LoadContext& ctx) {
     if (!j.is_number_integer()) return ctx.Fail("expected a whole number");
+    // Read as the wider type first: a value the field cannot hold would wrap silently.
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                          : std::in_range<T>(j.get<int64_t>());
+    if (!fits) return ctx.Fail("whole number out of range");
     out = j.get<T>();
     return {};
   }
@@ -121,6 +134,7 @@ template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static Status Load(const Json& j, T& out, LoadContext& ctx) {
     if (!j.is_number()) return ctx.Fail("expected a number");
+    if (std::is_same_v<T, float> && !FitsFloat(j)) return ctx.Fail("number out of range");
     out = j.get<T>();
     return {};
   }

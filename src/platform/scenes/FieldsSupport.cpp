@@ -11,6 +11,7 @@ Status LoadFloats(const Json& j, float* out, size_t count, LoadContext& ctx, con
   if (!j.is_array() || j.size() != count) return ctx.Fail(std::string("expected ") + what);
   for (size_t i = 0; i < count; ++i) {
     if (!j[i].is_number()) return ctx.Fail(std::string("expected ") + what);
+    if (!FitsFloat(j[i])) return ctx.Fail("number out of range");
     out[i] = j[i].get<float>();
   }
   return {};
@@ -45,6 +46,8 @@ Result<size_t> ParseIndex(const std::string& segment) {
   size_t v = 0;
   for (size_t i = 1; i + 1 < segment.size(); ++i) {
     if (segment[i] < '0' || segment[i] > '9') return Error{"'" + segment + "' is not an index"};
+    // Past a billion it is past the end of any list; stopping there keeps it from wrapping.
+    if (v > 1'000'000'000) return Error{"index " + segment + " is past the end"};
     v = v * 10 + static_cast<size_t>(segment[i] - '0');
   }
   return v;

@@ -157,9 +157,10 @@ Result<std::unique_ptr<PreparedObject>> PrepareObject(const ComponentRegistry& r
   }
   if (obj.contains("layer")) {
     const Json& l = obj["layer"];
-    int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : (l.is_number_integer() ? l.get<int>() : -1);
+    // Read wide: a huge number must not wrap round into the 0..31 range.
+    int64_t layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : (l.is_number_integer() ? l.get<int64_t>() : -1);
     if (layer < 0 || layer > 31) return ctx.Fail("unknown layer " + l.dump());
-    p->layer = layer;
+    p->layer = static_cast<int>(layer);
   }
   if (obj.contains("active")) {
     if (!obj["active"].is_boolean()) return ctx.Fail("\"active\" must be true or false");

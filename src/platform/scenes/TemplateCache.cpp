@@ -1,6 +1,7 @@
 #include "platform/scenes/TemplateCache.h"
 
 #include <fstream>
+#include <string>
 #include <sstream>
 
 namespace rescue {
@@ -10,7 +11,16 @@ Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& 
   if (!in) return Error{shownName + ": cannot read the file"};
   std::stringstream ss;
   ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false, true);
+  // Copying, comparing and printing a JSON value recurse: a file nested deeper than any real one
+  // is refused here rather than allowed to run the stack out later.
+  constexpr int kMaxDepth = 512;
+  bool tooDeep = false;
+  Json::parser_callback_t depthCheck = [&](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  Json j = Json::parse(ss.str(), depthCheck, false, true);
+  if (tooDeep) return Error{shownName + ": nested more than " + std::to_string(kMaxDepth) + " levels deep"};
   if (j.is_discarded()) {
     // Parse again with exceptions for the position of the fault.
     try {

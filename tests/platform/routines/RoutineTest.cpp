@@ -118,3 +118,40 @@ TEST(Routines, StopAndSelfHidingAreSafe) {
   world.Tick(0.016f);
   EXPECT_TRUE(s.IsRoutineRunning(h2));
 }
+
+namespace {
+// Counts in a place that outlives the component, so a resumption after destruction shows.
+struct Doomed : Component {
+  int* steps = nullptr;
+  bool startOnDestroyed = false;
+  Routine Ticking() {
+    for (;;) {
+      ++*steps;
+      co_await NextFrame();
+    }
+  }
+  Routine DestroySelfThenAwait() {
+    world().DestroyNow(object());
+    co_await Ticking();
+  }
+  void OnDestroyed() override {
+    if (startOnDestroyed) StartRoutine(Ticking());
+  }
+};
+}  // namespace
+
+TEST(Routines, NothingStartedAsTheObjectDiesRunsAfterwards) {
+  World world;
+  int steps = 0;
+  auto& self = world.Create("self").Add<Doomed>();
+  self.steps = &steps;
+  self.StartRoutine(self.DestroySelfThenAwait());
+  auto& hook = world.Create("hook").Add<Doomed>();
+  hook.steps = &steps;
+  hook.startOnDestroyed = true;
+  world.DestroyNow(hook.object());
+  int atDeath = steps;
+  for (int i = 0; i < 3; ++i) world.Tick(0.016f);
+  EXPECT_EQ(steps, atDeath);
+  EXPECT_EQ(world.routines().activeCount(), 0u);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/VecExpect.h"
 
 #include "platform/core/Log.h"
@@ -224,4 +226,53 @@ TEST(FrameLoop, BatchCreationRunsEveryOnCreateAfterAllExistAndFirstFramesBeforeF
   world.Tick(0.016f);
   EXPECT_EQ(log, (std::vector<std::string>{"a:made", "b:made", "a:create", "b:create", "a:first", "b:first",
                                            "a:frame", "b:frame", "a:after", "b:after"}));
+}
+
+namespace {
+// Hooks that change the world while the world is walking its lists.
+struct Meddler : Component {
+  std::function<void(Meddler&)> onDestroyed, onHidden, onShown;
+  void OnDestroyed() override { if (onDestroyed) onDestroyed(*this); }
+  void OnHidden() override { if (onHidden) onHidden(*this); }
+  void OnShown() override { if (onShown) onShown(*this); }
+};
+}  // namespace
+
+TEST(Lifecycle, HooksThatChangeTheWorldMidWalkAreSafe) {
+  World world;
+  // A Destroy asked for while the end-of-frame destruction runs, of an object that
+  // the same pass then takes with its parent: it must not be visited once freed.
+  SceneObject& a = world.Create("a");
+  SceneObject& parent = world.Create("parent");
+  SceneObject& child = world.Create("child", &parent.transform());
+  a.Add<Meddler>().onDestroyed = [&](Meddler&) { world.Destroy(child); };
+  world.Destroy(a);
+  world.Destroy(parent);
+  world.Tick(0.016f);
+  world.Tick(0.016f);
+  EXPECT_EQ(world.objectCount(), 0u);
+
+  // Components added or removed on the object being destroyed, hidden or shown.
+  int destroyedHooks = 0;
+  SceneObject& b = world.Create("b");
+  auto& first = b.Add<Meddler>();
+  auto& second = b.Add<Meddler>();
+  first.onDestroyed = [&](Meddler& m) {
+    ++destroyedHooks;
+    for (int i = 0; i < 8; ++i) m.object().Add<Recorder>();
+    m.object().Remove(second);
+  };
+  second.onDestroyed = [&](Meddler&) { ++destroyedHooks; };
+  first.onHidden = [](Meddler& m) { for (int i = 0; i < 8; ++i) m.object().Add<Recorder>(); };
+  first.onShown = [](Meddler& m) { for (int i = 0; i < 8; ++i) m.object().Add<Recorder>(); };
+  b.SetActive(false);
+  b.SetActive(true);
+  Ref<Recorder> added(b.Get<Recorder>());
+  ASSERT_TRUE(added);
+  world.DestroyNow(b);
+  EXPECT_EQ(destroyedHooks, 2);
+  EXPECT_FALSE(added);
+  world.Tick(0.016f);
+  EXPECT_EQ(world.FindAll<Recorder>(true).size(), 0u);
+  world.Tick(0.016f);
 }

@@ -79,6 +79,9 @@ TEST_F(SceneFiles, LoadsObjectsValuesReferencesAndTemplates) {
   EXPECT_EQ(P("Hero/Probe.mode"), "Fast");
   EXPECT_EQ(P("Hero/Probe.friends.size"), 2);
   EXPECT_EQ(P("Hero/Probe.friends[1]"), "Guard Two");
+  // Malformed paths and an index that would wrap round to 1 are errors, not reads.
+  for (const char* bad : {"[", "a/", "Hero/", "Hero/Probe.[99]", "Hero/Probe.friends[18446744073709551617]"})
+    EXPECT_FALSE(ReadProbe(*world, bad).ok()) << bad;
   EXPECT_EQ(P("Hero/Transform.position"), Json::array({1.0, 2.0, 3.0}));
   EXPECT_EQ(P("Hero/Object.tag"), "Player");
   EXPECT_NEAR(P("Hero/Probe.tint")[3].get<float>(), 128.0f / 255.0f, 1e-6);
@@ -153,9 +156,20 @@ TEST_F(SceneFiles, BadFilesStopTheLoadWithOneMessageAndChangeNothing) {
       {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"tint\": \"#+1ffff\" } ] } ] }",
        "field 'Probe.tint': expected \"#rrggbb\""},
       {"{ \"objects\": [ { \"name\": \"A\", \"colour\": 1 } ] }", "object 'A': unknown key 'colour'"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"health\": 4294967296 } ] } ] }",
+       "field 'Probe.health': whole number out of range"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"speed\": 1e300 } ] } ] }",
+       "field 'Probe.speed': number out of range"},
+      {"{ \"objects\": [ { \"name\": \"A\", \"position\": [1e39, 0, 0] } ] }", "field 'position': number out of range"},
   };
+  // Deep enough to run the stack out when copied or printed, were it let through.
+  std::string deep = "{ \"objects\": [ { \"name\": \"A\", \"layer\": " + std::string(200000, '[') +
+                     std::string(200000, ']') + " } ] }";
   ASSERT_TRUE(world->scenes().LoadNow("Other").ok());
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({deep.c_str(), "nested more than 512 levels deep"});
+  all.push_back({"{ \"objects\": [ { \"name\": \"A\", \"layer\": 4294967304 } ] }", "object 'A': unknown layer"});
+  for (const Case& c : all) {
     std::string file = WriteScene(c.body);
     Status s = world->scenes().LoadFile(file);
     ASSERT_FALSE(s.ok()) << c.body;
