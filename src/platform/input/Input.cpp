@@ -29,6 +29,7 @@ std::optional<Key> KeyFromName(std::string_view raw) {
     for (size_t i = 1; i < name.size(); ++i) {
       if (!std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
       n = n * 10 + (name[i] - '0');
+      if (n > 12) return std::nullopt;  // also keeps a long number from overflowing
     }
     if (n >= 1 && n <= 12) return static_cast<Key>(static_cast<int>(Key::F1) + n - 1);
   }

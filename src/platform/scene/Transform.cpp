@@ -64,6 +64,12 @@ int Transform::siblingIndex() const {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;
+  // A dead object's memory goes at the end of the frame: no live link may lead into it.
+  if (object_->isDestroyed() || (parent && parent->object().isDestroyed())) {
+    Log::Warning("'" + object_->name() + "' cannot be parented: " +
+                 (object_->isDestroyed() ? "it is destroyed" : "'" + parent->object().name() + "' is destroyed"));
+    return;
+  }
   if (parent && parent->IsChildOf(*this)) {
     Log::Warning("'" + object_->name() + "' cannot become a child of its own descendant '" + parent->object().name() + "'");
     return;

@@ -43,6 +43,11 @@ SceneObject& World::Create(std::string name, Transform* parent) {
     o.transform_.parent_ = parent;
     parent->children_.push_back(&o.transform_);
     o.activeInHierarchy_ = parent->object().activeInHierarchy_;
+    // Made under a dead object (from its OnDestroyed, say): it is dead too and goes with it.
+    if (parent->object().destroyed_) {
+      DestroyRecursive(o);
+      hasDeadObjects_ = true;
+    }
   }
   return o;
 }
@@ -98,6 +103,10 @@ void World::DestroyRecursive(SceneObject& object) {
     if (c->created_) c->OnDestroyed();
   }
   routines_.StopOwnedBy(object);  // again: an OnDestroyed hook may have started one
+  // Children made by those hooks go too, or they would be left pointing at freed memory.
+  auto late = object.transform_.children_;
+  for (Transform* child : late)
+    if (!child->object().destroyed_) DestroyRecursive(child->object());
   for (Component* c : ComponentsOf(object)) {
     if (c->destroyed_) continue;
     for (auto& s : services_) s->ComponentDestroyed(*c);

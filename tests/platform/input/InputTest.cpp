@@ -47,6 +47,7 @@ TEST(Input, KeyNamesRoundTrip) {
     EXPECT_EQ(KeyFromName(KeyName(k)), k);
   EXPECT_EQ(KeyFromName("SPACE"), Key::Space);
   EXPECT_FALSE(KeyFromName("f13"));
+  EXPECT_FALSE(KeyFromName("f4294967297"));  // would wrap round to f1
   EXPECT_FALSE(KeyFromName("spacebar"));
 }
 

@@ -275,4 +275,18 @@ TEST(Lifecycle, HooksThatChangeTheWorldMidWalkAreSafe) {
   world.Tick(0.016f);
   EXPECT_EQ(world.FindAll<Recorder>(true).size(), 0u);
   world.Tick(0.016f);
+
+  // Children made under a dying or dead object go with it; a live one is not parented to it.
+  SceneObject& c = world.Create("c");
+  Ref<SceneObject> late, later;
+  c.Add<Meddler>().onDestroyed = [&](Meddler& m) { late = &world.Create("late", &m.transform()); };
+  world.DestroyNow(c);
+  later = &world.Create("later", &c.transform());
+  SceneObject& live = world.Create("live");
+  live.transform().SetParent(&c.transform(), false);
+  EXPECT_FALSE(late);
+  EXPECT_FALSE(later);
+  EXPECT_EQ(live.transform().parent(), nullptr);
+  world.Tick(0.016f);
+  EXPECT_EQ(world.objectCount(), 1u);
 }
