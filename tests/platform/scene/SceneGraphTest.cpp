@@ -29,8 +29,8 @@ struct Recorder : Component {
 }  // namespace
 
 TEST(FrameLoop, PhasesRunInOrderAndFirstFrameComesOnce) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World world;
-  std::vector<std::string> log;
   auto& r = world.Create("a").Add<Recorder>();
   r.log = &log;
   r.tag = "a";
@@ -47,8 +47,8 @@ TEST(FrameLoop, PhasesRunInOrderAndFirstFrameComesOnce) {
 }
 
 TEST(FrameLoop, DisabledComponentsAndHiddenObjectsSkipFrameHooks) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World world;
-  std::vector<std::string> log;
   SceneObject& parent = world.Create("parent");
   SceneObject& child = world.Create("child", &parent.transform());
   auto& r = child.Add<Recorder>();
@@ -100,8 +100,8 @@ TEST(References, ReadEmptyAfterBothKindsOfDestroy) {
 }
 
 TEST(References, DestroyTakesChildrenAndRunsTheirHooks) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World world;
-  std::vector<std::string> log;
   SceneObject& p = world.Create("p");
   SceneObject& c = world.Create("c", &p.transform());
   auto& r = c.Add<Recorder>();
@@ -213,8 +213,8 @@ TEST(Lookups, KeptAcrossLoadsSurvivesSceneSwitch) {
 }
 
 TEST(FrameLoop, BatchCreationRunsEveryOnCreateAfterAllExistAndFirstFramesBeforeFrames) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World world;
-  std::vector<std::string> log;
   world.BeginCreateBatch();
   for (const char* name : {"a", "b"}) {
     auto& r = world.Create(name).Add<Recorder>();
