@@ -154,6 +154,7 @@ void World::RegisterComponent(Component& c) {
   c.creationIndex_ = nextCreationIndex_++;
   if (c.typeName_.empty()) c.typeName_ = registry_->NameOf(typeid(c));
   components_.push_back(&c);
+  ++componentsGeneration_;
   if (c.object_->destroyed_) {
     // Added to a dead object: it goes with the object's memory and never runs.
     c.destroyed_ = true;
@@ -347,6 +348,7 @@ void World::StepPhysics(float scaledDt) {
 void World::CollectGarbage() {
   if (hasNullComponents_) {
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    ++componentsGeneration_;  // the indexes held pointers that are about to be freed
     std::erase_if(pendingFirstFrame_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingCreate_, [](Component* c) { return c->destroyed_; });
     hasNullComponents_ = false;

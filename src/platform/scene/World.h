@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -49,17 +51,15 @@ class World {
 
   template <class T>
   T* FindFirst() const {
-    for (Component* c : components_)
-      if (c && !c->destroyed_ && c->object_->activeInHierarchy_)
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (const auto& [c, t] : Indexed<T>())
+      if (!c->destroyed_ && c->object_->activeInHierarchy_) return static_cast<T*>(t);
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindAll(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (c && !c->destroyed_ && (includeInactive || c->object_->activeInHierarchy_))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (const auto& [c, t] : Indexed<T>())
+      if (!c->destroyed_ && (includeInactive || c->object_->activeInHierarchy_)) out.push_back(static_cast<T*>(t));
     return out;
   }
   // First object with the name, in creation order (inactive ones too).
@@ -112,6 +112,25 @@ class World {
   void UnregisterComponent(Component& component);
 
  private:
+  // Components of one type in creation order, found once per change of the component list:
+  // services look the world over every frame, and a cast per component each time adds up.
+  struct TypeIndex {
+    uint64_t generation = 0;
+    std::vector<std::pair<Component*, void*>> items;  // the component and its T*
+  };
+  template <class T>
+  const std::vector<std::pair<Component*, void*>>& Indexed() const {
+    TypeIndex& index = typeIndex_[std::type_index(typeid(T))];
+    if (index.generation != componentsGeneration_) {
+      index.items.clear();
+      for (Component* c : components_)
+        if (!c->destroyed_)
+          if (T* t = dynamic_cast<T*>(c)) index.items.emplace_back(c, t);
+      index.generation = componentsGeneration_;
+    }
+    return index.items;
+  }
+
   void InsertService(std::unique_ptr<WorldService> service);
   void RunCreate(Component& component);
   void RefreshActive(SceneObject& object, bool parentActive);
@@ -135,6 +154,8 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;   // creation order
   std::vector<Component*> components_;                  // creation order; null once destroyed
+  uint64_t componentsGeneration_ = 1;                   // bumped whenever components_ changes
+  mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
   std::vector<Component*> pendingFirstFrame_;
   std::vector<Component*> pendingCreate_;
   std::vector<SceneObject*> pendingDestroy_;
