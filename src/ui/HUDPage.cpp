@@ -83,6 +83,7 @@ void HUDPage::Describe(Fields<HUDPage>& f) {
       .Field("levelNameText", &HUDPage::levelNameText)
       .Field("tapFast", &HUDPage::tapFast)
       .Field("spReadyGlow", &HUDPage::spReadyGlow);
+  f.Operation("Open", &HUDPage::Open);
   f.Operation("SetValues", &HUDPage::SetValues).Operation("SetSuperPowerBtn", &HUDPage::SetSuperPowerBtn);
 }
 

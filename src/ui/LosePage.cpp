@@ -21,6 +21,7 @@ void LosePage::SetValues() {
 
 void LosePage::Describe(Fields<LosePage>& f) {
   f.Field("items", &LosePage::items).Field("replayBtn", &LosePage::replayBtn);
+  f.Operation("Open", &LosePage::Open);
   f.Operation("SetValues", &LosePage::SetValues);
 }
 

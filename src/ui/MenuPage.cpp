@@ -22,6 +22,7 @@ void MenuPage::SetValues() {
 
 void MenuPage::Describe(Fields<MenuPage>& f) {
   f.Field("items", &MenuPage::items).Field("startButton", &MenuPage::startButton);
+  f.Operation("Open", &MenuPage::Open);
   f.Operation("SetValues", &MenuPage::SetValues);
 }
 

@@ -45,6 +45,7 @@ void PausePage::OnDestroyed() {
 
 void PausePage::Describe(Fields<PausePage>& f) {
   f.Field("items", &PausePage::items).Field("resumeBtn", &PausePage::resumeBtn).Field("restartBtn", &PausePage::restartBtn);
+  f.Operation("Open", &PausePage::Open);
   f.Operation("SetValues", &PausePage::SetValues);
 }
 

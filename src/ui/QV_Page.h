@@ -16,6 +16,9 @@ class QV_Page : public Component {
   virtual void SetValues() = 0;
   // Once, when the page manager is created: the page records itself in its own `instance`.
   virtual void SetValuesOnSceneLoad() = 0;
+
+  // Opens this page through the scene's page manager (scripts reach every page this way).
+  void Open();
 };
 
 }  // namespace rescue::QV::UI

@@ -83,6 +83,7 @@ void SettingPage::Describe(Fields<SettingPage>& f) {
       .Field("musicState", &SettingPage::musicState)
       .ReadOnly("soundOn", &SettingPage::soundOn)
       .ReadOnly("musicOn", &SettingPage::musicOn);
+  f.Operation("Open", &SettingPage::Open);
   f.Operation("ToggleSound", &SettingPage::ToggleSound).Operation("ToggleMusic", &SettingPage::ToggleMusic);
 }
 

@@ -21,6 +21,11 @@ void SetItemsActive(QV_Page& page, bool active) {
 }
 }  // namespace
 
+void QV_Page::Open() {
+  if (UI_Manager* ui = UI_Manager::instance.get()) ui->OpenPage(Ref<QV_Page>(this));
+  else Log::Error("page '" + object().name() + "': no page manager in this scene to open it");
+}
+
 void UI_Manager::OnCreate() {
   // Each level scene has its own manager; the old scene's is gone by the time this one is made.
   if (!instance) instance = Ref<UI_Manager>(this);

@@ -135,6 +135,7 @@ void WinPage::Describe(Fields<WinPage>& f) {
       .ReadOnly("levelUpXP", &WinPage::levelUpXP)
       .ReadOnly("potionCount", &WinPage::potionCount)
       .ReadOnly("finished", &WinPage::finished);
+  f.Operation("Open", &WinPage::Open);
   f.Operation("SetValues", &WinPage::SetValues);
 }
 

@@ -17,6 +17,7 @@ void WinPageProgressBar::Describe(Fields<WinPageProgressBar>& f) {
       .Field("replayBtn", &WinPageProgressBar::replayBtn)
       .Field("nextLevelBtn", &WinPageProgressBar::nextLevelBtn)
       .Field("slider", &WinPageProgressBar::slider);
+  f.Operation("Open", &WinPageProgressBar::Open);
   f.Operation("SetValues", &WinPageProgressBar::SetValues);
 }
 
