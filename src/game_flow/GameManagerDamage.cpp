@@ -1,6 +1,8 @@
 #include "characters/Enemy_Base.h"
 #include "characters/HealthScript.h"
 #include "game_flow/GameManager.h"
+#include "ui/HUDPage.h"
+#include "ui/UI_Manager.h"
 
 // The band's blows on enemies, and the super-power gauge that enemy deaths fill.
 
@@ -13,7 +15,8 @@ void GameManager::TakeDamage(Ref<Enemy_Base> enemy, float damageAmount) {
 
 void GameManager::CheckSuperPowerActivate() {
   superPowerProgress += 1;
-  // The HUD's gauge and button refresh from here once the HUD page exists.
+  if (auto* ui = QV::UI::UI_Manager::instance.get())
+    if (HUDPage* hud = ui->GetPageOfType<HUDPage>()) hud->SetSuperPowerBtn();
 }
 
 }  // namespace rescue

@@ -73,6 +73,12 @@ void HUDPage::SPButtonInteractable(bool b) {
   if (superPowerBtnParent) superPowerBtnParent->SetActive(b);
 }
 
+void HUDPage::RefreshItems() {
+  if (HUDPage* hud = instance.get())
+    for (const auto& item : hud->items)
+      if (item) item->SetValues();
+}
+
 void HUDPage::Describe(Fields<HUDPage>& f) {
   f.Field("items", &HUDPage::items)
       .Field("superPowerBtn", &HUDPage::superPowerBtn)

@@ -32,6 +32,8 @@ class HUDPage : public QV::UI::QV_Page {
   void SetSuperPowerBtn();
   void SetPauseBtn();
   void SPButtonInteractable(bool b);
+  // Refreshes every item of the live HUD (the counters), when there is one.
+  static void RefreshItems();
 
   static void Describe(Fields<HUDPage>& f);
 
