@@ -12,6 +12,7 @@
 #include "level/WaveController.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "progression/SaveOrLoadManager.h"
+#include "services/QV_AppConfigInit.h"
 #include "ui/AttackPlusText.h"
 #include "ui/ObjectPool.h"
 #include "util/DestroyAfterTime.h"
@@ -31,6 +32,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<Corridor>("Corridor");
   registry.Register<WaveController>("WaveController");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
+  registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
   registry.Register<AttackPlusText>("AttackPlusText");
   registry.Register<ObjectPool>("ObjectPool");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");
