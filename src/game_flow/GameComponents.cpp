@@ -13,6 +13,7 @@
 #include "level/WaveController.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "progression/SaveOrLoadManager.h"
+#include "services/QV_AppConfigInit.h"
 #include "util/DestroyAfterTime.h"
 
 namespace rescue {
@@ -31,6 +32,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<Corridor>("Corridor");
   registry.Register<WaveController>("WaveController");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
+  registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");
 }
 
