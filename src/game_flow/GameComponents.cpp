@@ -14,6 +14,8 @@
 #include "platform/scenes/ComponentRegistry.h"
 #include "progression/SaveOrLoadManager.h"
 #include "services/QV_AppConfigInit.h"
+#include "ui/AttackPlusText.h"
+#include "ui/ObjectPool.h"
 #include "util/DestroyAfterTime.h"
 
 namespace rescue {
@@ -33,6 +35,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<WaveController>("WaveController");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
   registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
+  registry.Register<AttackPlusText>("AttackPlusText");
+  registry.Register<ObjectPool>("ObjectPool");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");
 }
 
