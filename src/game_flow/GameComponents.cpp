@@ -3,6 +3,7 @@
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/Enemy_Boss.h"
 #include "characters/EnemyController.h"
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
@@ -26,6 +27,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<AlliesController>("AlliesController");
   registry.Register<CharacterAnimation>("CharacterAnimation");
   registry.Register<EnemyController>("EnemyController");
+  registry.Register<Enemy_Boss>("Enemy_Boss");
   registry.Register<HealthScript>("HealthScript");
   registry.Register<PlayerController>("PlayerController");
   registry.Register<GameManager>("GameManager");
