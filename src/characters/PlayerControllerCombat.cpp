@@ -41,7 +41,7 @@ void PlayerController::Engage() {
   }
   for (auto& ally : gm->allies)
     if (ally) ally->MoveToQueue(false);
-  // The attack emote (ChangeEmotes(Attack, 1)) starts here with the emotes.
+  StartRoutine(ChangeEmotes(EmoteType::Attack, 1));
   currentWayPointIndex = 0;
   canExit = false;
   canRun = false;

@@ -158,6 +158,7 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Operation("MouseHolded", &GameManager::MouseHolded)
       .Operation("MouseReleased", &GameManager::MouseReleased)
       .Operation("RiseAttackSpeedOnTap", &GameManager::RiseAttackSpeedOnTap)
+      .Operation("ShowAttacktext", &GameManager::ShowAttacktext)
       .Operation("EngageInDungeon", &GameManager::EngageInDungeon)
       .Operation("StartEndWaveCor", &GameManager::StartEndWaveCor)
       .Operation("ExitDungeon", &GameManager::ExitDungeon)
