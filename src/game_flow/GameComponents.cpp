@@ -3,6 +3,7 @@
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/Enemy_Boss.h"
 #include "characters/EnemyController.h"
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
@@ -16,6 +17,7 @@
 #include "ui/AttackPlusText.h"
 #include "ui/ObjectPool.h"
 #include "util/DestroyAfterTime.h"
+#include "util/Timing.h"
 
 namespace rescue {
 
@@ -25,6 +27,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<AlliesController>("AlliesController");
   registry.Register<CharacterAnimation>("CharacterAnimation");
   registry.Register<EnemyController>("EnemyController");
+  registry.Register<Enemy_Boss>("Enemy_Boss");
   registry.Register<HealthScript>("HealthScript");
   registry.Register<PlayerController>("PlayerController");
   registry.Register<GameManager>("GameManager");
@@ -36,6 +39,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<AttackPlusText>("AttackPlusText");
   registry.Register<ObjectPool>("ObjectPool");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");
+  registry.Register<Timing>("Timing");
 }
 
 }  // namespace rescue
