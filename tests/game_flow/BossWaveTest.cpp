@@ -49,7 +49,7 @@ TEST_F(BossWaveTest, TheBossTemplateOutweighsAGuardAndComesWired) {
   EXPECT_GT(boss->damageAmount, guard->damageAmount);
   EXPECT_GT(boss->rootMesh->Get<MeshRenderer>()->size.y, 1.5f * guard->rootMesh->Get<MeshRenderer>()->size.y);
   ASSERT_TRUE(boss->sfx && boss->sfx->clips.size() > 0);
-  EXPECT_EQ(boss->sfx->clips[0]->name(), "sounds/roar.wav");
+  EXPECT_EQ(boss->sfx->clips[0]->name(), "sounds/boss_roar.wav");
   EXPECT_TRUE(boss->animator && boss->navAgent && boss->rb && boss->healthbarSlider && boss->emoteText);
   EXPECT_EQ(boss->object().Get<Animator>()->controller->path, "animators/boss.json");
 }
