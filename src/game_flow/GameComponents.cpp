@@ -17,6 +17,7 @@
 #include "ui/AttackPlusText.h"
 #include "ui/ObjectPool.h"
 #include "util/DestroyAfterTime.h"
+#include "util/Timing.h"
 
 namespace rescue {
 
@@ -38,6 +39,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<AttackPlusText>("AttackPlusText");
   registry.Register<ObjectPool>("ObjectPool");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");
+  registry.Register<Timing>("Timing");
 }
 
 }  // namespace rescue
