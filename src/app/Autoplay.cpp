@@ -41,6 +41,11 @@ void Autoplay::Report(World& world, const std::string& outcome) {
   if (gm) {
     line["wave"] = gm->currentWaveIndex;
     line["band"] = gm->allies.size();
+    // Allies on their reward points have left the band list; the hero's point counts them.
+    if (gm->reachedMultiplier > 0) {
+      line["band"] = gm->reachedMultiplier - 1;
+      line["multiplier"] = gm->reachedMultiplier;
+    }
   }
   out_ << line.dump() << '\n';
   out_.flush();
@@ -85,7 +90,8 @@ bool Autoplay::BeforeFrame(World& world) {
 
   std::string outcome;
   if (!gm || !hero) outcome = "the level went away";
-  else if (gm->isLevelEnded) outcome = "won";
+  // Won once the hero stands on his reward point and the end of the level has begun.
+  else if (gm->reachedMultiplier > 0) outcome = "won";
   else if (!hero->isAlive) outcome = "lost";
   if (outcome.empty() && hero) {
     Vec3 at = hero->transform().position();

@@ -66,10 +66,10 @@ void PlayerController::OnFirstFrame() {
 void PlayerController::OnFrame() {
   if (!isAlive) return;
   if (canRun) Move();
-  // Dungeon exit, closing in on a target, the reward run and the attack step join here with the
-  // hero's combat and reward run.
-  if (isWaitingForEnd && anim) anim->PlayCheerUpAnim();
+  // Dungeon exit and closing in on a target join here with the hero's combat.
   GameManager* gm = GameManager::instance.get();
+  if (gm && gm->isLevelEnded) CheckRewards();
+  if (isWaitingForEnd && anim) anim->PlayCheerUpAnim();
   if (playerCanvas && gm && gm->mainCameraObj)
     playerCanvas->transform().LookAt(gm->mainCameraObj->transform().position());
 }
@@ -297,7 +297,12 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Operation("PlayShululuSFX", &PlayerController::PlayShululuSFX)
       .Operation("PlaySuperPowerFirstPart", &PlayerController::PlaySuperPowerFirstPart)
       .Operation("PlaySuperPowerSecondPart", &PlayerController::PlaySuperPowerSecondPart)
-      .Operation("PlayPeopleCheereUp", &PlayerController::PlayPeopleCheereUp);
+      .Operation("PlayPeopleCheereUp", &PlayerController::PlayPeopleCheereUp)
+      .Operation("ShakeCamera", &PlayerController::ShakeCamera)
+      .Operation("CheckRewards", &PlayerController::CheckRewards)
+      .Operation("PlayerInRewardPoint", &PlayerController::PlayerInRewardPoint)
+      .Operation("CheckDistanceToRewardPoint", &PlayerController::CheckDistanceToRewardPoint)
+      .Operation("GoToRewardPoint", &PlayerController::GoToRewardPoint);
 }
 
 }  // namespace rescue

@@ -54,6 +54,9 @@ class GameManager : public Component {
   std::vector<HealthbarColorsConfig> healthbarColors;  // kept for the scene; nothing reads it
   int level2Xp = 15;
   float levelUpFactor = 1.33f;
+  // The multiplier the hero reached on the reward track (the number on his point's label, 2 for "x2");
+  // 0 until he stands on it. The win page shows it.
+  int reachedMultiplier = 0;
 
   void OnCreate() override;
   void OnFirstFrame() override;
@@ -84,6 +87,9 @@ class GameManager : public Component {
   // --- damage and the super-power gauge
   void TakeDamage(Ref<Enemy_Base> enemy, float damageAmount);
   void CheckSuperPowerActivate();
+
+  // --- reward track
+  void InstantiateRewardPoint();
 
   static void Describe(Fields<GameManager>& f);
 
