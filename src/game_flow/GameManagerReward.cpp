@@ -8,6 +8,7 @@
 #include "level/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quat.h"
+#include "platform/particles/ParticleEffect.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -19,6 +20,18 @@ namespace {
 
 void Paint(SceneObject& root, Color color) {
   for (MeshRenderer* r : root.GetAllInChildren<MeshRenderer>(true)) r->color = color;
+}
+
+// The celebration keeps its point's colour, lit up, so the row still reads low to high once the
+// band stands on it.
+void PaintCelebration(SceneObject& root, Color color) {
+  const Color lit{color.r + (1 - color.r) * 0.2f, color.g + (1 - color.g) * 0.2f, color.b + (1 - color.b) * 0.2f,
+                  color.a};
+  Paint(root, lit);
+  for (ParticleEffect* p : root.GetAllInChildren<ParticleEffect>(true)) {
+    p->color = lit;
+    p->endColor = Color{color.r, color.g, color.b, 0};
+  }
 }
 
 }  // namespace
@@ -84,8 +97,9 @@ void GameManager::InstantiateRewardPoint() {
       rewardPointOldQuad.push_back(setting ? setting->quadOld : Ref<SceneObject>());
     }
     if (colors) {
-      SceneObject* plain = setting && setting->quadOld ? setting->quadOld.get() : &point;
-      Paint(*plain, colors->At(n > 0 ? static_cast<float>(l) / static_cast<float>(n) : 0.0f));
+      const Color c = colors->At(n > 0 ? static_cast<float>(l) / static_cast<float>(n) : 0.0f);
+      Paint(setting && setting->quadOld ? *setting->quadOld : point, c);
+      if (setting && setting->rewardParticle) PaintCelebration(*setting->rewardParticle, c);
     }
     x += spacing;
   }

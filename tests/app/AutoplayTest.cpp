@@ -23,6 +23,10 @@ TEST(Autoplay, PlaysALevelToItsEnd) {
   Json line = OnlyLine(r);
   EXPECT_EQ(line["outcome"], "won");
   EXPECT_EQ(line["scene"], "Final Stretch");
+  // Three allies wait at the finish: they take x1 to x3 and the hero stands on x4.
+  EXPECT_EQ(line["multiplier"], 4);
+  EXPECT_EQ(line["band"], 3);
+  EXPECT_GT(line["t"].get<double>(), 6) << "won only once the hero stands on his point";
 }
 
 TEST(Autoplay, SaysWhenTheHeroStopsGettingAnywhereOrThereIsNoLevel) {
