@@ -174,6 +174,10 @@ class PlayerController : public Component {
   virtual void Die();
   void SetHealthbar(float val, Color color);
 
+  // --- emotes
+  void PlayEmote(EmoteType type);
+  Routine ChangeEmotes(EmoteType type, int repeatCount);
+
   static void Describe(Fields<PlayerController>& f);
 
  private:

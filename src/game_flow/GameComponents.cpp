@@ -15,6 +15,9 @@
 #include "level/WaveController.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "progression/SaveOrLoadManager.h"
+#include "services/QV_AppConfigInit.h"
+#include "ui/AttackPlusText.h"
+#include "ui/ObjectPool.h"
 #include "util/DestroyAfterTime.h"
 
 namespace rescue {
@@ -35,6 +38,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<Corridor>("Corridor");
   registry.Register<WaveController>("WaveController");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
+  registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
+  registry.Register<AttackPlusText>("AttackPlusText");
+  registry.Register<ObjectPool>("ObjectPool");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");
 }
 

@@ -158,6 +158,7 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Operation("MouseHolded", &GameManager::MouseHolded)
       .Operation("MouseReleased", &GameManager::MouseReleased)
       .Operation("RiseAttackSpeedOnTap", &GameManager::RiseAttackSpeedOnTap)
+      .Operation("ShowAttacktext", &GameManager::ShowAttacktext)
       .Operation("ExitDungeon", &GameManager::ExitDungeon)
       .Operation("EndWaveCor", &GameManager::EndWaveCor)
       .Operation("ResetFollowQueue", &GameManager::ResetFollowQueue)

@@ -19,6 +19,7 @@ class Enemy_Base;
 class MeshRenderer;
 class VirtualCamera;
 class RigidBody;
+class UiRect;
 
 // The level's one manager: waves, band, enemies being fought, the super-power gauge, the tap boost,
 // the reward track and the end-of-level flags. Everything else reaches it through `instance` and
@@ -78,6 +79,9 @@ class GameManager : public Component {
   void MouseHolded();
   void MouseReleased();
   void RiseAttackSpeedOnTap();
+  // A press while the hero is hitting pops a floating attack text from the pool.
+  void ShowAttacktext();
+  Routine ActiveAttackPlus(Ref<UiRect> rectTransform);
 
   // --- end of a dungeon fight, formation
   void ExitDungeon();
