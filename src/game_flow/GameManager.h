@@ -83,13 +83,21 @@ class GameManager : public Component {
   void ShowAttacktext();
   Routine ActiveAttackPlus(Ref<UiRect> rectTransform);
 
-  // --- end of a dungeon fight, formation
+  // --- dungeon fight, end of a wave, formation, traps
+  void EngageInDungeon();
+  void StartEndWaveCor();
   void ExitDungeon();
   Routine EndWaveCor();
+  Routine EndWaveCorForAllies();
   void ResetFollowQueue();
+  void OnCollisionWithObstacles(Ref<PlayerController> player);
+  void OnCollisionWithObstacles(Ref<AlliesController> ally);
 
-  // --- damage and the super-power gauge
+  // --- damage, rage and the super-power gauge
   void TakeDamage(Ref<Enemy_Base> enemy, float damageAmount);
+  void TakeDamage(Ref<PlayerController> character, float damageAmount);
+  void TakeDamage(Ref<AlliesController> character, float damageAmount);
+  void Rage(bool r);
   void CheckSuperPowerActivate();
 
   // --- reward track
