@@ -69,8 +69,12 @@ bool Autoplay::NextLevel(World& world) {
 }
 
 bool Autoplay::BeforeFrame(World& world) {
-  if (levelsLeft_ <= 0) return false;
   const double now = world.clock().unscaledTime();
+  if (phase_ == Phase::Celebrate) {
+    if (now - phaseStart_ < kCelebrateSeconds) return true;
+    return levelsLeft_ > 0 && NextLevel(world);
+  }
+  if (levelsLeft_ <= 0) return false;
   if (phaseStart_ < 0) phaseStart_ = now;
   GameManager* gm = GameManager::instance.get();
   PlayerController* hero = gm ? gm->player.get() : nullptr;
@@ -105,7 +109,10 @@ bool Autoplay::BeforeFrame(World& world) {
   if (!outcome.empty()) {
     Press(world, false);
     Report(world, outcome);
-    return outcome == "won" && levelsLeft_ > 0 && NextLevel(world);
+    if (outcome != "won") return false;
+    phase_ = Phase::Celebrate;
+    phaseStart_ = now;
+    return true;
   }
   // Hold while the hero walks; tap while he stands (a fight, a boss, the end of a wave).
   if (hero->canRun) {

@@ -37,6 +37,8 @@ TEST(Autoplay, PlaysTheTestLevelThroughEveryDungeon) {
   EXPECT_EQ(line["outcome"], "won");
   EXPECT_EQ(line["wave"], 3);
   EXPECT_EQ(line["band"], 3);
+  // The whole band on the reward track: x1 to x3 for the allies, x4 for the hero.
+  EXPECT_EQ(line["multiplier"], 4);
 }
 
 // A guard and a hero who cannot hurt each other: the fight never ends.
