@@ -71,6 +71,7 @@ void PlayerController::OnFrame() {
     speed = normalSpeed;
     CloseInOnTarget();
   }
+  // In the frame the walk ends the level, so the walk's end branch is not taken again.
   GameManager* gm = GameManager::instance.get();
   if (gm && gm->isLevelEnded) CheckRewards();
   if (isWaitingForEnd && anim) anim->PlayCheerUpAnim();
