@@ -103,6 +103,10 @@ class AlliesController : public Component {
   void PlaySwordSFX();
   void SetHealthbar(float val, Color color);
 
+  // --- emotes
+  void PlayEmote(EmoteType type);
+  Routine ChangeEmotes(EmoteType type, int repeatCount);
+
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;

@@ -80,6 +80,10 @@ class Enemy_Base : public Component {
 
   void OnFirstFrame() override;
 
+  // --- emotes
+  void PlayEmote(EmoteType type);
+  Routine ChangeEmotes(EmoteType type, int repeatCount);
+
   template <class T>
   static void DescribeBase(Fields<T>& f);
 

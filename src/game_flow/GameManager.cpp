@@ -9,6 +9,7 @@
 #include "level/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/rendering/MeshRenderer.h"
@@ -16,6 +17,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "progression/SaveOrLoadManager.h"
+#include "ui/HUDPage.h"
+#include "ui/LosePage.h"
+#include "ui/UI_Manager.h"
+#include "ui/WinPage.h"
 
 namespace rescue {
 
@@ -42,7 +47,9 @@ void GameManager::OnFirstFrame() {
 
 void GameManager::OnFrame() {
   if (attackSpeedBoostTimer > 0) attackSpeedBoostTimer -= clock().deltaTime();
-  // The space key's super power is started here once the hero's super-power routine exists.
+  // The key releases the blast whatever the gauge holds, but a fallen hero has none to release.
+  if (world().input().KeyDown(Key::Space) && player && player->isAlive)
+    player->StartRoutine(player->SuperPowerCoru());
 }
 
 void GameManager::StartLevel() {
@@ -52,7 +59,8 @@ void GameManager::StartLevel() {
 }
 
 void GameManager::StartWave() {
-  // The HUD's super-power button group is hidden here once the HUD page exists.
+  if (auto* ui = QV::UI::UI_Manager::instance.get())
+    if (HUDPage* hud = ui->GetPageOfType<HUDPage>(); hud && hud->superPowerBtnParent) hud->superPowerBtnParent->SetActive(false);
   // A level without its waves or its hero is a broken scene: say so instead of crashing.
   if (currentWaveIndex < 0 || currentWaveIndex >= static_cast<int>(waves.size()) || !waves[currentWaveIndex]) {
     Log::Error("GameManager: no wave " + std::to_string(currentWaveIndex) + " to start (the level has " +
@@ -101,7 +109,10 @@ Routine GameManager::EndLevelCor(float delay, bool loose) {
     player->canDoRewardPoint = true;
     player->rewPos = Vec3{0, 0, 0};
   }
-  // The win or lose page is opened here once the page manager exists.
+  if (auto* ui = QV::UI::UI_Manager::instance.get()) {
+    QV::UI::QV_Page* page = loose ? static_cast<QV::UI::QV_Page*>(ui->GetPageOfType<LosePage>()) : ui->GetPageOfType<WinPage>();
+    ui->OpenPage(Ref<QV::UI::QV_Page>(page));
+  }
 }
 
 void GameManager::DebugLog(std::string_view header, std::string_view details, bool isError) {
@@ -155,8 +166,12 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Operation("MouseHolded", &GameManager::MouseHolded)
       .Operation("MouseReleased", &GameManager::MouseReleased)
       .Operation("RiseAttackSpeedOnTap", &GameManager::RiseAttackSpeedOnTap)
+      .Operation("ShowAttacktext", &GameManager::ShowAttacktext)
+      .Operation("EngageInDungeon", &GameManager::EngageInDungeon)
+      .Operation("StartEndWaveCor", &GameManager::StartEndWaveCor)
       .Operation("ExitDungeon", &GameManager::ExitDungeon)
       .Operation("EndWaveCor", &GameManager::EndWaveCor)
+      .Operation("EndWaveCorForAllies", &GameManager::EndWaveCorForAllies)
       .Operation("ResetFollowQueue", &GameManager::ResetFollowQueue)
       .Operation("CheckSuperPowerActivate", &GameManager::CheckSuperPowerActivate);
 }
