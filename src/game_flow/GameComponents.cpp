@@ -9,6 +9,9 @@
 #include "game_flow/GameManager.h"
 #include "game_flow/TouchControl.h"
 #include "level/Corridor.h"
+#include "level/Obstacles.h"
+#include "level/Potion.h"
+#include "level/PropAnimation.h"
 #include "level/WaveController.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "progression/SaveOrLoadManager.h"
@@ -28,6 +31,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<GameManager>("GameManager");
   registry.Register<TouchControl>("TouchControl");
   registry.Register<Corridor>("Corridor");
+  registry.Register<Obstacles>("Obstacles");
+  registry.Register<Potion>("Potion");
+  registry.Register<PropAnimation>("PropAnimation");
   registry.Register<WaveController>("WaveController");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
   registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
