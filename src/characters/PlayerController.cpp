@@ -66,9 +66,14 @@ void PlayerController::OnFirstFrame() {
 void PlayerController::OnFrame() {
   if (!isAlive) return;
   if (canRun) Move();
-  // Dungeon exit, closing in on a target, the reward run and the attack step join here with the
-  // hero's combat and reward run.
+  if (canExit) ExitDungeon();
+  if (canMoveToEngagePoint) {
+    speed = normalSpeed;
+    CloseInOnTarget();
+  }
+  // The reward-run step (CheckRewards) joins here with the reward run.
   if (isWaitingForEnd && anim) anim->PlayCheerUpAnim();
+  if (chosenEnemy && canAttack) AttackStep();
   GameManager* gm = GameManager::instance.get();
   if (playerCanvas && gm && gm->mainCameraObj)
     playerCanvas->transform().LookAt(gm->mainCameraObj->transform().position());
@@ -140,9 +145,10 @@ void PlayerController::Move() {
     gm.CheckLevelEnded();
   } else if (w + 2 != n) {
     gm.DebugLog(object().name(), "Arrived to dungeon Entry point", false);
-    // The dungeon fight (GameManager::EngageInDungeon) takes over here once it is built.
+    gm.EngageInDungeon();
   } else if (!gm.isBossplayed) {
-    // The boss intro (GameManager::BossIntro) is started here once it is built.
+    // Without its staged intro the boss wave is fought like any other.
+    gm.EngageInDungeon();
   }
 }
 
@@ -228,6 +234,7 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("deathParticle", &PlayerController::deathParticle)
       .Field("chargeParticle", &PlayerController::chargeParticle)
       .Field("AttackParticle", &PlayerController::AttackParticle)
+      .Field("superPowerParticle", &PlayerController::superPowerParticle)
       .Field("rootMesh", &PlayerController::rootMesh)
       .Field("normalSpeed", &PlayerController::normalSpeed)
       .Field("runSpeed", &PlayerController::runSpeed)
@@ -290,6 +297,10 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("canChangeCamVariable", &PlayerController::canChangeCamVariable)
       .Field("velocity", &PlayerController::velocity);
   f.Operation("StopRunParticles", &PlayerController::StopRunParticles)
+      .Operation("Engage", &PlayerController::Engage)
+      .Operation("ChooseTarget", &PlayerController::ChooseTarget)
+      .Operation("ExecuteSuperPower", &PlayerController::ExecuteSuperPower)
+      .Operation("SuperPowerCoru", &PlayerController::SuperPowerCoru)
       .Operation("SetRandomPosition", &PlayerController::SetRandomPosition)
       .Operation("GetRandomPositions", &PlayerController::GetRandomPositions)
       .Operation("Die", &PlayerController::Die)

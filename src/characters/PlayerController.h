@@ -47,7 +47,8 @@ class PlayerController : public Component {
   Ref<ParticleEffect> runParticle;
   Ref<ParticleEffect> deathParticle;
   Ref<ParticleEffect> chargeParticle;
-  Ref<ParticleEffect> AttackParticle;
+  Ref<ParticleEffect> AttackParticle;  // sparks on each of his hits
+  Ref<ParticleEffect> superPowerParticle;  // the blast ring of the super power
   Ref<SceneObject> rootMesh;
   float normalSpeed = 0;          // m/s
   float runSpeed = 0;             // m/s
@@ -157,6 +158,17 @@ class PlayerController : public Component {
   void PlaySuperPowerSecondPart();
   void PlayPeopleCheereUp();
 
+  // --- combat
+  void Engage();
+  Routine GoToEngagePoint();
+  void ChooseTarget();
+  Routine TakeDamage();
+  void ExitDungeon();
+  void ExecuteSuperPower();
+  Routine SuperPowerCoru();
+  void ShakeOnTraps(float duration, float magnitude);
+  Routine ShakeOnTrapsCor(float duration, float magnitude);
+
   // --- cameras
   void ChangeCamera(Ref<VirtualCamera> active);
 
@@ -173,6 +185,8 @@ class PlayerController : public Component {
  private:
   Vec2 CalcPosition(int index) const;
   void Move();
+  void CloseInOnTarget();
+  void AttackStep();
 };
 
 }  // namespace rescue

@@ -3,6 +3,7 @@
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/Enemy_Boss.h"
 #include "characters/EnemyController.h"
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
@@ -16,7 +17,10 @@
 #include "platform/scenes/ComponentRegistry.h"
 #include "progression/SaveOrLoadManager.h"
 #include "services/QV_AppConfigInit.h"
+#include "ui/AttackPlusText.h"
+#include "ui/ObjectPool.h"
 #include "util/DestroyAfterTime.h"
+#include "util/Timing.h"
 
 namespace rescue {
 
@@ -26,6 +30,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<AlliesController>("AlliesController");
   registry.Register<CharacterAnimation>("CharacterAnimation");
   registry.Register<EnemyController>("EnemyController");
+  registry.Register<Enemy_Boss>("Enemy_Boss");
   registry.Register<HealthScript>("HealthScript");
   registry.Register<PlayerController>("PlayerController");
   registry.Register<GameManager>("GameManager");
@@ -37,7 +42,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<WaveController>("WaveController");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
   registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
+  registry.Register<AttackPlusText>("AttackPlusText");
+  registry.Register<ObjectPool>("ObjectPool");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");
+  registry.Register<Timing>("Timing");
 }
 
 }  // namespace rescue

@@ -9,6 +9,7 @@
 #include "level/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/rendering/MeshRenderer.h"
@@ -42,7 +43,9 @@ void GameManager::OnFirstFrame() {
 
 void GameManager::OnFrame() {
   if (attackSpeedBoostTimer > 0) attackSpeedBoostTimer -= clock().deltaTime();
-  // The space key's super power is started here once the hero's super-power routine exists.
+  // The key releases the blast whatever the gauge holds, but a fallen hero has none to release.
+  if (world().input().KeyDown(Key::Space) && player && player->isAlive)
+    player->StartRoutine(player->SuperPowerCoru());
 }
 
 void GameManager::StartLevel() {
@@ -155,8 +158,12 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Operation("MouseHolded", &GameManager::MouseHolded)
       .Operation("MouseReleased", &GameManager::MouseReleased)
       .Operation("RiseAttackSpeedOnTap", &GameManager::RiseAttackSpeedOnTap)
+      .Operation("ShowAttacktext", &GameManager::ShowAttacktext)
+      .Operation("EngageInDungeon", &GameManager::EngageInDungeon)
+      .Operation("StartEndWaveCor", &GameManager::StartEndWaveCor)
       .Operation("ExitDungeon", &GameManager::ExitDungeon)
       .Operation("EndWaveCor", &GameManager::EndWaveCor)
+      .Operation("EndWaveCorForAllies", &GameManager::EndWaveCorForAllies)
       .Operation("ResetFollowQueue", &GameManager::ResetFollowQueue)
       .Operation("CheckSuperPowerActivate", &GameManager::CheckSuperPowerActivate);
 }

@@ -19,6 +19,7 @@ class Enemy_Base;
 class MeshRenderer;
 class VirtualCamera;
 class RigidBody;
+class UiRect;
 
 // The level's one manager: waves, band, enemies being fought, the super-power gauge, the tap boost,
 // the reward track and the end-of-level flags. Everything else reaches it through `instance` and
@@ -75,14 +76,25 @@ class GameManager : public Component {
   void MouseHolded();
   void MouseReleased();
   void RiseAttackSpeedOnTap();
+  // A press while the hero is hitting pops a floating attack text from the pool.
+  void ShowAttacktext();
+  Routine ActiveAttackPlus(Ref<UiRect> rectTransform);
 
-  // --- end of a dungeon fight, formation
+  // --- dungeon fight, end of a wave, formation, traps
+  void EngageInDungeon();
+  void StartEndWaveCor();
   void ExitDungeon();
   Routine EndWaveCor();
+  Routine EndWaveCorForAllies();
   void ResetFollowQueue();
+  void OnCollisionWithObstacles(Ref<PlayerController> player);
+  void OnCollisionWithObstacles(Ref<AlliesController> ally);
 
-  // --- damage and the super-power gauge
+  // --- damage, rage and the super-power gauge
   void TakeDamage(Ref<Enemy_Base> enemy, float damageAmount);
+  void TakeDamage(Ref<PlayerController> character, float damageAmount);
+  void TakeDamage(Ref<AlliesController> character, float damageAmount);
+  void Rage(bool r);
   void CheckSuperPowerActivate();
 
   static void Describe(Fields<GameManager>& f);

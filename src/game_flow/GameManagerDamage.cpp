@@ -1,19 +1,40 @@
+#include "characters/AlliesController.h"
 #include "characters/Enemy_Base.h"
 #include "characters/HealthScript.h"
+#include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 
-// The band's blows on enemies, and the super-power gauge that enemy deaths fill.
+// The band's blows on enemies, rage, and the super-power gauge that enemy deaths fill.
 
 namespace rescue {
 
+// The band's blows count ten times their authored amount.
 void GameManager::TakeDamage(Ref<Enemy_Base> enemy, float damageAmount) {
   if (!enemy || !enemy->health) return;
   enemy->health->ApplyDamage(damageAmount * 10);
 }
 
+void GameManager::TakeDamage(Ref<PlayerController> character, float damageAmount) {
+  if (!character || !character->healthScript) return;
+  character->healthScript->ApplyDamage(damageAmount * 10);
+}
+
+void GameManager::TakeDamage(Ref<AlliesController> character, float damageAmount) {
+  if (!character || !character->healthScript) return;
+  character->healthScript->ApplyDamage(damageAmount * 10);
+}
+
+// damageRate is the time between two hits, so rage lengthens it and its end shortens it again.
+// Only the band as it stands now is changed.
+void GameManager::Rage(bool r) {
+  if (player) player->damageRate = r ? player->damageRate * 1.2f : player->damageRate / 1.2f;
+  for (auto& ally : allies)
+    if (ally) ally->damageRate = r ? ally->damageRate * 1.2f : ally->damageRate / 1.2f;
+}
+
 void GameManager::CheckSuperPowerActivate() {
   superPowerProgress += 1;
-  // The HUD's gauge and button refresh from here once the HUD page exists.
+  // The HUD's gauge and button refresh here (HUD page SetSuperPowerBtn).
 }
 
 }  // namespace rescue

@@ -2,6 +2,10 @@
 #include "characters/CharacterAnimation.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+#include "platform/widgets/UiRect.h"
+#include "ui/ObjectPool.h"
 
 namespace rescue {
 
@@ -33,5 +37,21 @@ void GameManager::MouseReleased() {
 }
 
 void GameManager::RiseAttackSpeedOnTap() { attackSpeedBoostTimer = 1; }
+
+void GameManager::ShowAttacktext() {
+  if (!player || !player->canAttack || !ObjectPool::instance) return;
+  UiRect* text = ObjectPool::instance->GetPooledObjects();
+  if (!text) return;  // all of them are in use
+  Vec2 pointer = world().input().pointerPosition();
+  text->SetAnchoredPosition({pointer.x + mouseOffset.x, pointer.y + mouseOffset.y});
+  StartRoutine(ActiveAttackPlus(text));
+}
+
+Routine GameManager::ActiveAttackPlus(Ref<UiRect> rectTransform) {
+  if (!rectTransform) co_return;
+  rectTransform->object().SetActive(true);
+  co_await Wait(2);
+  if (rectTransform) rectTransform->object().SetActive(false);
+}
 
 }  // namespace rescue

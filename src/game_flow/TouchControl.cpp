@@ -9,7 +9,7 @@ void TouchControl::OnPointerDown(const PointerEvent&) {
   if (!gm) return;
   gm->MouseHolded();
   gm->RiseAttackSpeedOnTap();
-  // The floating attack text (ShowAttacktext) follows here once the text pool exists.
+  gm->ShowAttacktext();
 }
 
 void TouchControl::OnPointerUp(const PointerEvent&) {

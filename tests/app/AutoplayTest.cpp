@@ -25,8 +25,19 @@ TEST(Autoplay, PlaysALevelToItsEnd) {
   EXPECT_EQ(line["scene"], "Final Stretch");
 }
 
+// The test level through every dungeon: every prisoner in the band when the level ends.
+TEST(Autoplay, PlaysTheTestLevelThroughEveryDungeon) {
+  auto r = RunGame({"--headless", "--autoplay", "1", "--scene", kFixtures + "/game/level.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  Json line = OnlyLine(r);
+  EXPECT_EQ(line["outcome"], "won");
+  EXPECT_EQ(line["wave"], 3);
+  EXPECT_EQ(line["band"], 3);
+}
+
+// A guard and a hero who cannot hurt each other: the fight never ends.
 TEST(Autoplay, SaysWhenTheHeroStopsGettingAnywhereOrThereIsNoLevel) {
-  auto stalled = RunGame({"--headless", "--autoplay", "1", "--scene", kFixtures + "/game/level.json"});
+  auto stalled = RunGame({"--headless", "--autoplay", "1", "--scene", kFixtures + "/game/stalemate.json"});
   EXPECT_EQ(stalled.status, 1);
   Json line = OnlyLine(stalled);
   EXPECT_EQ(line["outcome"], "stalled");

@@ -119,6 +119,7 @@ TEST_F(BandTest, InASmallBandArrivedPrisonersWaitForTheWavesLastOne) {
   EXPECT_EQ(log.Count("P1 Happiness"), 1);  // cheers once while it waits
   Run(25);
   EXPECT_FALSE(hero->canExit);
+  EXPECT_EQ(gm->currentWaveIndex, 0);
 
   p2.transform().SetPosition(hero->transform().position() + Vec3{1, 0, 1});
   Run(2);
@@ -127,8 +128,8 @@ TEST_F(BandTest, InASmallBandArrivedPrisonersWaitForTheWavesLastOne) {
   EXPECT_TRUE(p2.prisonerReachPlayer);
   EXPECT_EQ(log.Count("P1 Happiness"), 1);
   EXPECT_EQ(log.Count("P2 Happiness"), 1);
-  Run(21);  // the hero walks out two seconds after the band is complete
-  EXPECT_TRUE(hero->canExit);
+  Run(21);  // the hero walks out two seconds after the band is complete; this wave has no exit points
+  EXPECT_EQ(gm->currentWaveIndex, 1);
 }
 
 TEST_F(BandTest, InABandOfFourOrMoreAFarPrisonerCountsAsArrivedWithinFrames) {

@@ -21,8 +21,9 @@ Json ValueOf(const std::vector<std::string>& lines, const std::string& probe, in
 }
 }  // namespace
 
-// The fixture level played as a player would: start, hold to run, release, reach the first dungeon;
-// its prisoners are freed there, run to the hero, take the first slots and ride with him.
+// The fixture level played as a player would: start, hold to run, release, reach the first dungeon
+// and win its fight; its prisoners are freed, run to the hero and, once he has walked out, take the
+// first slots and ride with him.
 TEST(FirstDungeonScript, HeroReachesTheFirstDungeonAndTheBandFollows) {
   auto r = RunGame(kArgs);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -35,6 +36,7 @@ TEST(FirstDungeonScript, HeroReachesTheFirstDungeonAndTheBandFollows) {
   Json at = ValueOf(lines, "Hero/Transform.position");
   ASSERT_TRUE(at.is_array());
   EXPECT_NEAR(at[0].get<double>(), 17.0, 0.5) << "at the wave's last entry point";
+  EXPECT_EQ(ValueOf(lines, "Wave 0/WaveController.isFinished"), true) << "the empty dungeon ended the wave";
   EXPECT_EQ(ValueOf(lines, "GameManager.allies"), Json::array({"Prisoner 0B", "Prisoner 0A"}));
   EXPECT_EQ(ValueOf(lines, "Hero/PlayerController.randomPositionForAllies[0].IsFree"), false);
   EXPECT_EQ(ValueOf(lines, "Hero/PlayerController.randomPositionForAllies[1].IsFree"), false);
