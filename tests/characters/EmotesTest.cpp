@@ -74,7 +74,7 @@ TEST_F(EmotesTest, OneAttackShowsTheAttackSpriteAndCaptionForOneAndAHalfSecondsO
     EXPECT_FALSE(Shown(b)) << "hidden from the first frame";
     b.start(EmoteType::Attack, 1);
     EXPECT_TRUE(Shown(b));
-    EXPECT_EQ(b.image->sprite(), "emote_attack");
+    EXPECT_EQ(b.image->sprite(), "bubble_attack");
     EXPECT_EQ(b.caption->PlainText(), "Attack");
     EXPECT_NEAR(ShownFor(b), 1.5f, kDt + 1e-4f);
     EXPECT_FALSE(Shown(b));
@@ -87,7 +87,7 @@ TEST_F(EmotesTest, RepeatsKeepTheBubbleUpInOneStretchAndZeroShowsNothing) {
   // ShownFor stops at the first frame that ends hidden, so a flicker between repeats would cut it short.
   EXPECT_NEAR(ShownFor(hero), 4.5f, kDt + 1e-4f);
   EXPECT_EQ(hero.caption->PlainText(), "Happy");
-  EXPECT_EQ(hero.image->sprite(), "emote_happy");
+  EXPECT_EQ(hero.image->sprite(), "bubble_happy");
 
   for (int n : {0, -2}) {
     hero.start(EmoteType::Attack, n);

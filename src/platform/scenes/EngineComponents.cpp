@@ -14,6 +14,7 @@
 #include "platform/widgets/UiRect.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/animation/PropMotion.h"
 #include "platform/cameras/CameraBrain.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/navigation/NavAgent.h"
@@ -28,6 +29,7 @@ namespace rescue {
 void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Animator>("Animator");
   registry.Register<LegacyAnimation>("LegacyAnimation");
+  registry.Register<PropMotion>("PropMotion");
   registry.Register<ParticleEffect>("ParticleEffect");
   registry.Register<MeshRenderer>("MeshRenderer");
   registry.Register<RigAppearance>("RigAppearance");

@@ -147,19 +147,37 @@ void Atlas::DrawBuiltinSprites() {
         {{[](float x, float y) { return std::min(Segment(x, y, 32, 58, 32, 14, 7), std::min(Segment(x, y, 32, 8, 14, 28, 7), Segment(x, y, 32, 8, 50, 28, 7))); }, white}});
   paint("star", 64, 64, 0, {{[](float x, float y) { return Star(x, y, 32, 34, 30); }, {1, 0.85f, 0.2f, 1}}});
   paint("heart", 64, 64, 0, {{[](float x, float y) { return Heart(x, y, 32, 32, 26); }, {0.95f, 0.2f, 0.3f, 1}}});
-  paint("emote_charge", 64, 64, 0,
-        {{[](float x, float y) { return Segment(x, y, 10, 54, 46, 18, 6); }, dark},
-         {[](float x, float y) { return std::min(Segment(x, y, 46, 18, 30, 18, 5), Segment(x, y, 46, 18, 46, 34, 5)); }, dark}});
-  paint("emote_attack", 64, 64, 0,
-        {{[](float x, float y) { return std::min(Segment(x, y, 12, 12, 52, 52, 5), Segment(x, y, 52, 12, 12, 52, 5)); }, {0.85f, 0.15f, 0.15f, 1}}});
-  paint("emote_help", 64, 64, 0,
-        {{[](float x, float y) { return std::min(std::abs(Circle(x, y, 32, 22, 12)) - 4 + (y > 24 && x < 32 ? 100.0f : 0.0f),
-                                                 Segment(x, y, 38, 32, 32, 40, 4)); }, dark},
-         {[](float x, float y) { return Circle(x, y, 32, 52, 5); }, dark}});
-  paint("emote_happy", 64, 64, 0,
-        {{[](float x, float y) { return Circle(x, y, 32, 32, 28); }, {1, 0.85f, 0.2f, 1}},
-         {[](float x, float y) { return std::min(Circle(x, y, 22, 24, 4), Circle(x, y, 42, 24, 4)); }, dark},
-         {[](float x, float y) { return std::abs(Circle(x, y, 32, 32, 16)) - 3 + (y < 38 ? 100.0f : 0.0f); }, dark}});
+  // The emote icons in a 64 x 64 box; each is also drawn on a speech bubble with room for a caption.
+  std::vector<std::pair<std::string, std::vector<std::pair<Layer, Rgba>>>> emotes = {
+      {"charge",
+       {{[](float x, float y) { return Segment(x, y, 10, 54, 46, 18, 6); }, dark},
+        {[](float x, float y) { return std::min(Segment(x, y, 46, 18, 30, 18, 5), Segment(x, y, 46, 18, 46, 34, 5)); }, dark}}},
+      {"attack",
+       {{[](float x, float y) { return std::min(Segment(x, y, 12, 12, 52, 52, 5), Segment(x, y, 52, 12, 12, 52, 5)); },
+         {0.85f, 0.15f, 0.15f, 1}}}},
+      {"help",
+       {{[](float x, float y) {
+           return std::min(std::abs(Circle(x, y, 32, 22, 12)) - 4 + (y > 24 && x < 32 ? 100.0f : 0.0f), Segment(x, y, 38, 32, 32, 40, 4));
+         }, dark},
+        {[](float x, float y) { return Circle(x, y, 32, 52, 5); }, dark}}},
+      {"happy",
+       {{[](float x, float y) { return Circle(x, y, 32, 32, 28); }, {1, 0.85f, 0.2f, 1}},
+        {[](float x, float y) { return std::min(Circle(x, y, 22, 24, 4), Circle(x, y, 42, 24, 4)); }, dark},
+        {[](float x, float y) { return std::abs(Circle(x, y, 32, 32, 16)) - 3 + (y < 38 ? 100.0f : 0.0f); }, dark}}},
+  };
+  // The bubble: a dark rim around a white body with a tail at the bottom left, the icon on its left
+  // and the right part left clear for the caption.
+  auto body = [](float x, float y) { return std::min(RoundedBox(x, y, 96, 40, 90, 34, 20), Segment(x, y, 46, 70, 34, 90, 5)); };
+  for (auto& [kind, icon] : emotes) {
+    paint("emote_" + kind, 64, 64, 0, icon);
+    std::vector<std::pair<Layer, Rgba>> bubble = {{[body](float x, float y) { return body(x, y) - 4; }, {0.12f, 0.12f, 0.16f, 1}},
+                                                  {body, white}};
+    // The icon at 0.9 size, centred on the bubble's left part.
+    constexpr float kScale = 0.9f, kX = 48 - 32 * kScale, kY = 40 - 32 * kScale;
+    for (auto& [shape, colour] : icon)
+      bubble.emplace_back([shape](float x, float y) { return shape((x - kX) / kScale, (y - kY) / kScale) * kScale; }, colour);
+    paint("bubble_" + kind, 192, 96, 0, bubble);
+  }
 }
 
 bool Atlas::AddPng(const std::string& name, const std::string& file, std::string& error) {

@@ -1,0 +1,90 @@
+#include "platform/animation/PropMotion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/animation/Animator.h"
+#include "platform/scene/Clock.h"
+#include "platform/scene/SceneObject.h"
+
+namespace rescue {
+namespace {
+
+Vec3 LerpVec(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+
+}  // namespace
+
+void PropMotion::Describe(Fields<PropMotion>& f) {
+  f.Field("spin", &PropMotion::spin)
+      .Field("sway", &PropMotion::sway)
+      .Field("swayAngles", &PropMotion::swayAngles)
+      .Field("period", &PropMotion::period)
+      .Field("phase", &PropMotion::phase)
+      .Field("poses", &PropMotion::poses)
+      .ReadOnly("poseOffset", &PropMotion::poseOffset)
+      .ReadOnly("poseRotation", &PropMotion::poseRotation)
+      .ReadOnly("clipNow", &PropMotion::clipNow);
+}
+
+void PropMotion::OnCreate() {
+  if (created_) return;
+  created_ = true;
+  restPosition_ = transform().localPosition();
+  restRotation_ = transform().localRotation();
+  Apply();
+}
+
+const PropPose* PropMotion::PoseFor(const std::string& clip) const {
+  for (const PropPose& p : poses)
+    if (p.clip == clip) return &p;
+  return nullptr;
+}
+
+std::string PropMotion::SourceClip(float& normalizedTime) const {
+  normalizedTime = 1;
+  if (Animator* a = object().GetInParent<Animator>(); a && a->enabled()) {
+    normalizedTime = a->normalizedTime();
+    return a->currentClip();
+  }
+  for (const Transform* t = &transform(); t; t = t->parent())
+    if (auto* l = t->object().Get<LegacyAnimation>(); l && l->IsPlaying()) {
+      normalizedTime = l->normalizedTime();
+      return l->clip;
+    }
+  return {};
+}
+
+void PropMotion::OnFrame() {
+  time_ += clock().deltaTime();
+  if (!poses.empty()) {
+    float n = 1;
+    std::string clip = SourceClip(n);
+    if (clip != clip_) {
+      // A new clip moves on from wherever the last one left the prop.
+      clip_ = clip;
+      fromPosition_ = posePosition_;
+      fromRotation_ = poseRotation_;
+    }
+    if (const PropPose* p = PoseFor(clip_)) {
+      float t = std::clamp(n, 0.0f, 1.0f);
+      t = t * t * (3 - 2 * t);
+      posePosition_ = LerpVec(fromPosition_, p->position, t);
+      poseRotation_ = LerpVec(fromRotation_, p->rotation, t);
+    }
+  }
+  Apply();
+}
+
+void PropMotion::Apply() {
+  const double turn = period > 0 ? (time_ / period + phase) * 2 * std::numbers::pi : 0;
+  const float s = static_cast<float>(std::sin(turn));
+  // Spin wraps each turn so a long run keeps its precision.
+  Vec3 spun{static_cast<float>(std::fmod(spin.x * time_, 360.0)), static_cast<float>(std::fmod(spin.y * time_, 360.0)),
+            static_cast<float>(std::fmod(spin.z * time_, 360.0))};
+  transform().SetLocalPosition(restPosition_ + posePosition_ + sway * s);
+  transform().SetLocalRotation(restRotation_ * Quat::Euler(poseRotation_) * Quat::Euler(spun) *
+                               Quat::Euler(swayAngles * s));
+}
+
+}  // namespace rescue
