@@ -12,7 +12,6 @@
 #include "level/Corridor.h"
 #include "level/Obstacles.h"
 #include "level/Potion.h"
-#include "level/PropAnimation.h"
 #include "level/WaveController.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "progression/SaveOrLoadManager.h"
@@ -38,7 +37,6 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<Corridor>("Corridor");
   registry.Register<Obstacles>("Obstacles");
   registry.Register<Potion>("Potion");
-  registry.Register<PropAnimation>("PropAnimation");
   registry.Register<WaveController>("WaveController");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
   registry.Register<QV_AppConfigInit>("QV_AppConfigInit");

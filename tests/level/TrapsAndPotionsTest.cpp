@@ -33,7 +33,7 @@ Json ReadFixture() {
 }
 
 // The trap corridor: the hero at x 0 with allies A, B, C in follower slots 0, 1, 2 (z -1.5, 0, 1.5,
-// two metres behind him), spikes across the path at x 6, a blade in slot 0's lane at x 14, potions on
+// two metres behind him), a saw blade across the path at x 6, small spikes in slot 0's lane at x 14, potions on
 // the path at x 9 and 18 and one in slot 2's lane at x 22.
 class TrapCorridor {
  public:
@@ -101,9 +101,9 @@ TEST(Traps, TheHerosTouchHurtsExactlyOneBandMemberOnceAndAnyMemberCanBeTheOne) {
   for (uint64_t seed = 1; seed <= 8; ++seed) {
     TrapCorridor c(seed);
     c.SeatBandAndStart();
-    // Past the spikes with the hero and with B, who rides right behind him through the spent trap.
+    // Past the blade with the hero and with B, who rides right behind him through the spent trap.
     c.WalkUntilHeroAt(9.5f);
-    EXPECT_FALSE(c.Get<Obstacles>("Centre Spikes").armed());
+    EXPECT_FALSE(c.Get<Obstacles>("Centre Blade").armed());
     EXPECT_EQ(c.Health("Hero"), 200) << "the hero is spared while he has a band";
     int hurt = 0;
     for (int i = 0; i < 3; ++i) {
@@ -116,7 +116,7 @@ TEST(Traps, TheHerosTouchHurtsExactlyOneBandMemberOnceAndAnyMemberCanBeTheOne) {
     }
     EXPECT_EQ(hurt, 1) << "seed " << seed;
     EXPECT_EQ(c.gm->allies.size(), 3u) << "a member hurt for the hero stays in the band";
-    EXPECT_GT(c.Get<Animator>("Centre Spikes").transitionCount(), 0) << "the trap springs";
+    EXPECT_GT(c.Get<Animator>("Centre Blade").transitionCount(), 0) << "the trap springs";
   }
   EXPECT_TRUE(hit.count(2)) << "the last member of the band is as likely to be hit as the others";
   EXPECT_GE(hit.size(), 2u);
@@ -131,7 +131,7 @@ TEST(Traps, TheHeroIsHurtOnlyWhenHeHasNoBand) {
   c.WalkUntilHeroAt(9.5f);
   EXPECT_EQ(c.Health("Hero"), 185);
   for (const char* a : {"Ally A", "Ally B", "Ally C"}) EXPECT_EQ(c.Health(a), 100) << a;
-  EXPECT_FALSE(c.Get<Obstacles>("Centre Spikes").armed());
+  EXPECT_FALSE(c.Get<Obstacles>("Centre Blade").armed());
 }
 
 TEST(Traps, AnAllyRunningIntoATrapIsKnockedOutOfTheBandAndTheFormationClosesUp) {
@@ -152,7 +152,7 @@ TEST(Traps, AnAllyRunningIntoATrapIsKnockedOutOfTheBandAndTheFormationClosesUp) 
   EXPECT_EQ(c.gm->allies[1].get(), &ally_c);
   EXPECT_EQ(a.transform().parent(), nullptr) << "it no longer rides with the hero";
   EXPECT_EQ(a.standingPosition.get(), nullptr);
-  EXPECT_FALSE(c.Get<Obstacles>("Side Blade").armed());
+  EXPECT_FALSE(c.Get<Obstacles>("Side Spikes").armed());
 
   // B and C move up one slot each and ride on; A stays behind where the blade caught it.
   c.WalkUntilHeroAt(24);
@@ -188,10 +188,10 @@ TEST(Traps, OtherTagsLeaveTheTrapArmed) {
   c.Walker("Enemy", {6, 0, 0});
   c.Walker("Untagged", {6, 0, 0.3f});
   c.gw->Run(0.2f);
-  EXPECT_TRUE(c.Get<Obstacles>("Centre Spikes").armed());
+  EXPECT_TRUE(c.Get<Obstacles>("Centre Blade").armed());
   c.Walker("Ally", {6, 0, -0.3f});  // tagged as an ally but no band member: nobody to hurt
   c.gw->Run(0.2f);
-  EXPECT_TRUE(c.Get<Obstacles>("Centre Spikes").armed()) ;
+  EXPECT_TRUE(c.Get<Obstacles>("Centre Blade").armed()) ;
 }
 
 TEST(Traps, ShakeAndSoundOnlyWithinThirtyAlongTheLevel) {
@@ -204,12 +204,12 @@ TEST(Traps, ShakeAndSoundOnlyWithinThirtyAlongTheLevel) {
   const Case cases[] = {{71, 0, true}, {129, 0, true}, {100, 40, true}, {70, 0, false}, {130, 0, false}};
   for (const Case& k : cases) {
     TrapCorridor c;
-    Obstacles& trap = c.Get<Obstacles>("Centre Spikes");
+    Obstacles& trap = c.Get<Obstacles>("Centre Blade");
     trap.transform().SetPosition({100, 0, 0});
     c.hero->transform().SetPosition({k.heroX, 0, k.heroZ});
     CameraNoise& noise = c.Get<CameraNoise>("HeroCam");
-    SFXManager& sound = c.Get<SFXManager>("Centre Spikes");
-    c.gw->Call("Centre Spikes/Obstacles.ShakeOnTraps");
+    SFXManager& sound = c.Get<SFXManager>("Centre Blade");
+    c.gw->Call("Centre Blade/Obstacles.ShakeOnTraps");
     EXPECT_EQ(noise.amplitudeGain, k.near ? 2.5f : 0) << k.heroX;
     EXPECT_EQ(sound.trackedSourceCount(), k.near ? 1 : 0) << k.heroX;
     c.gw->Run(0.6f);
@@ -219,13 +219,13 @@ TEST(Traps, ShakeAndSoundOnlyWithinThirtyAlongTheLevel) {
 
 TEST(Traps, ActivateShowsOrHidesTheTrapAndSpringsItWhenShown) {
   TrapCorridor c;
-  Obstacles& trap = c.Get<Obstacles>("Centre Spikes");
+  Obstacles& trap = c.Get<Obstacles>("Centre Blade");
   trap.Activate(false);
   EXPECT_FALSE(trap.object().activeSelf());
   trap.Activate(true);
   EXPECT_TRUE(trap.object().activeSelf());
   c.gw->Run(0.1f);
-  EXPECT_EQ(c.Get<Animator>("Centre Spikes").currentState(), "Active");
+  EXPECT_EQ(c.Get<Animator>("Centre Blade").currentState(), "Active");
   EXPECT_TRUE(trap.armed()) << "springing is not hurting";
 }
 
