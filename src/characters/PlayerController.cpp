@@ -147,8 +147,8 @@ void PlayerController::Move() {
     gm.DebugLog(object().name(), "Arrived to dungeon Entry point", false);
     gm.EngageInDungeon();
   } else if (!gm.isBossplayed) {
-    // Without its staged intro the boss wave is fought like any other.
-    gm.EngageInDungeon();
+    // The intro's end engages the dungeon; until then he stands here.
+    gm.StartRoutine(gm.BossIntro());
   }
 }
 

@@ -168,6 +168,7 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Operation("RiseAttackSpeedOnTap", &GameManager::RiseAttackSpeedOnTap)
       .Operation("ShowAttacktext", &GameManager::ShowAttacktext)
       .Operation("EngageInDungeon", &GameManager::EngageInDungeon)
+      .Operation("BossIntro", &GameManager::BossIntro)
       .Operation("StartEndWaveCor", &GameManager::StartEndWaveCor)
       .Operation("ExitDungeon", &GameManager::ExitDungeon)
       .Operation("EndWaveCor", &GameManager::EndWaveCor)

@@ -19,6 +19,7 @@ class Enemy_Base;
 class MeshRenderer;
 class VirtualCamera;
 class RigidBody;
+class Enemy_Boss;
 class UiRect;
 
 // The level's one manager: waves, band, enemies being fought, the super-power gauge, the tap boost,
@@ -96,6 +97,11 @@ class GameManager : public Component {
   void TakeDamage(Ref<AlliesController> character, float damageAmount);
   void Rage(bool r);
   void CheckSuperPowerActivate();
+
+  // --- the boss wave's intro
+  Routine BossIntro();
+  // The last guard of the second-to-last wave, empty when that is not a boss.
+  Ref<Enemy_Boss> BossOfTheLevel() const;
 
   static void Describe(Fields<GameManager>& f);
 
