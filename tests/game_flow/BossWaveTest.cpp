@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/SFXManager.h"
+#include "characters/AlliesController.h"
 #include "characters/EnemyController.h"
 #include "characters/Enemy_Boss.h"
 #include "characters/HealthScript.h"
@@ -159,6 +160,41 @@ TEST_F(BossWaveTest, AnOrdinaryGuardsDeathOpensNoGate) {
   EXPECT_FALSE(guard->isAlive);
   EXPECT_FALSE(Gate(1).IsTriggerSet("Open"));
   EXPECT_EQ(gm->superPowerProgress, 1);
+}
+
+// The test level's boss wave, reached with the band the first dungeon gave.
+TEST(BossInTheTestLevel, TheIntroStopsTheWholeBandAndTheBossIsFoughtToTheGate) {
+  auto game = test::MakeGameWorld(RESCUE_SOURCE_ASSETS, 1);
+  World& world = **game;
+  Status s = game->LoadSceneFile(std::string(RESCUE_TEST_FIXTURES) + "/game/level.json");
+  ASSERT_TRUE(s.ok()) << (s.ok() ? "" : s.error());
+  world.Tick(kDt);
+  GameManager& gm = *GameManager::instance;
+  gm.debugger = true;
+  gm.StartLevel();
+  std::string atStart;
+  for (int i = 0; i < 60 * 90 && !gm.isBossplayed; ++i) {
+    LogCapture log;
+    world.Tick(kDt);
+    if (gm.isBossplayed) atStart = log.text();
+  }
+  ASSERT_TRUE(gm.isBossplayed);
+  ASSERT_EQ(gm.currentWaveIndex, 1);
+  ASSERT_FALSE(gm.allies.empty());
+  EXPECT_NE(atStart.find(gm.player->object().name() + " Idle"), std::string::npos);
+  for (auto& ally : gm.allies) EXPECT_NE(atStart.find(ally->object().name() + " Idle"), std::string::npos) << ally->object().name();
+
+  Enemy_Boss& boss = *world.FindObject("Boss")->Get<Enemy_Boss>();
+  EXPECT_EQ(gm.BossOfTheLevel().get(), &boss);
+  Animator& lastGate = *gm.waves.back()->gateAnim;
+  gm.debugger = false;
+  for (int i = 0; i < 60 * 120 && boss.isAlive; ++i) {
+    if (i % 20 == 0) gm.RiseAttackSpeedOnTap();  // a player tapping through the fight
+    world.Tick(kDt);
+  }
+  EXPECT_FALSE(boss.isAlive);
+  for (int i = 0; i < 120; ++i) world.Tick(kDt);
+  EXPECT_EQ(lastGate.currentState(), "Open");
 }
 
 }  // namespace
