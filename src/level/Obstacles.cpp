@@ -13,6 +13,7 @@
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "ui/HUDPage.h"
 
 namespace rescue {
 
@@ -48,7 +49,7 @@ void Obstacles::OnTriggerContact(Collider& other) {
     canDamage = false;
     gm->OnCollisionWithObstacles(Ref<AlliesController>(ally));
     ally->LeaveBandOnTrap();
-    // HUD: refresh every item of the HUD page (the band counter among them) once the HUD exists.
+    HUDPage::RefreshItems();  // the band counter drops
     Spring();
   }
 }

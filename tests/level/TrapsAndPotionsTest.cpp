@@ -18,6 +18,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/widgets/TextLabel.h"
 #include "progression/SaveOrLoadManager.h"
 #include "support/GameTestSupport.h"
 
@@ -58,6 +59,7 @@ class TrapCorridor {
     return *o->Get<T>();
   }
   float Health(const char* object) { return Get<HealthScript>(object).currentHealth; }
+  std::string Label(const char* object) { return world().FindObject(object)->GetInChildren<TextLabel>(true)->text(); }
 
   // Seats the band in its slots, then starts the walk.
   void SeatBandAndStart() {
@@ -153,6 +155,7 @@ TEST(Traps, AnAllyRunningIntoATrapIsKnockedOutOfTheBandAndTheFormationClosesUp) 
   EXPECT_EQ(a.transform().parent(), nullptr) << "it no longer rides with the hero";
   EXPECT_EQ(a.standingPosition.get(), nullptr);
   EXPECT_FALSE(c.Get<Obstacles>("Side Spikes").armed());
+  EXPECT_EQ(c.Label("BandCounter"), "2") << "the HUD's band counter drops";
 
   // B and C move up one slot each and ride on; A stays behind where the blade caught it.
   c.WalkUntilHeroAt(24);
@@ -243,6 +246,7 @@ TEST(Potions, TheHeroPicksEachShownPotionUpOnceCountingCoinsAndTheLevelsPotions)
     c.WalkUntilHeroAt(20);
     EXPECT_EQ(c.gm->thisLevelPotionAchivedCount, k.shown) << "budget " << k.budget;
     EXPECT_EQ(c.gw->Probe("SaveOrLoadManager.Coins"), k.shown) << "a fresh save starts from no coins";
+    EXPECT_EQ(c.Label("CoinBar"), std::to_string(k.shown)) << "the HUD's potion counter moves";
     for (const char* name : {"Potion 1", "Potion 2"}) {
       Potion& p = c.Get<Potion>(name);
       if (!p.isPickedUp()) continue;
