@@ -319,6 +319,7 @@ TEST(Pages, SettingsSwitchesActAtOnceAndAreKept) {
 TEST(Pages, PouringPopsThePotionAndTheCounter) {
   Level l;
   l.Play();
+  l.gm().player->canRun = false;  // no potion picked up on the way meanwhile
   l.gm().thisLevelPotionAchivedCount = 5;
   UiRect& potion = *l.w.FindObject("XpPotion")->Get<UiRect>();
   TextLabel& counter = *l.w.FindObject("CoinBar")->GetInChildren<TextLabel>();
