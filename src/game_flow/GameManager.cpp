@@ -17,6 +17,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "progression/SaveOrLoadManager.h"
+#include "ui/HUDPage.h"
+#include "ui/LosePage.h"
+#include "ui/UI_Manager.h"
+#include "ui/WinPage.h"
 
 namespace rescue {
 
@@ -37,8 +41,10 @@ void GameManager::OnFirstFrame() {
   if (player) player->canRun = false;
   if (!mainCameraObj)
     if (SceneObject* cam = world().FindWithTag("MainCamera")) mainCameraObj = Ref<SceneObject>(cam);
-  // The reward track is laid out from the last wave by InstantiateRewardPoint, which comes with the
-  // reward-track layout.
+  if (!waves.empty() && waves.back()) {
+    WaveController& last = *waves.back();
+    if (last.rewardPointBegin && last.rewardPointEnd) InstantiateRewardPoint();
+  }
 }
 
 void GameManager::OnFrame() {
@@ -55,7 +61,8 @@ void GameManager::StartLevel() {
 }
 
 void GameManager::StartWave() {
-  // The HUD's super-power button group is hidden here once the HUD page exists.
+  if (auto* ui = QV::UI::UI_Manager::instance.get())
+    if (HUDPage* hud = ui->GetPageOfType<HUDPage>(); hud && hud->superPowerBtnParent) hud->superPowerBtnParent->SetActive(false);
   // A level without its waves or its hero is a broken scene: say so instead of crashing.
   if (currentWaveIndex < 0 || currentWaveIndex >= static_cast<int>(waves.size()) || !waves[currentWaveIndex]) {
     Log::Error("GameManager: no wave " + std::to_string(currentWaveIndex) + " to start (the level has " +
@@ -104,7 +111,10 @@ Routine GameManager::EndLevelCor(float delay, bool loose) {
     player->canDoRewardPoint = true;
     player->rewPos = Vec3{0, 0, 0};
   }
-  // The win or lose page is opened here once the page manager exists.
+  if (auto* ui = QV::UI::UI_Manager::instance.get()) {
+    QV::UI::QV_Page* page = loose ? static_cast<QV::UI::QV_Page*>(ui->GetPageOfType<LosePage>()) : ui->GetPageOfType<WinPage>();
+    ui->OpenPage(Ref<QV::UI::QV_Page>(page));
+  }
 }
 
 void GameManager::DebugLog(std::string_view header, std::string_view details, bool isError) {
@@ -151,6 +161,7 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Field("healthbarColors", &GameManager::healthbarColors)
       .Field("level2Xp", &GameManager::level2Xp)
       .Field("levelUpFactor", &GameManager::levelUpFactor)
+      .Field("reachedMultiplier", &GameManager::reachedMultiplier)
       .Field("mouseOffset", &GameManager::mouseOffset);
   f.Operation("StartLevel", &GameManager::StartLevel)
       .Operation("StartWave", &GameManager::StartWave)
@@ -160,12 +171,14 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Operation("RiseAttackSpeedOnTap", &GameManager::RiseAttackSpeedOnTap)
       .Operation("ShowAttacktext", &GameManager::ShowAttacktext)
       .Operation("EngageInDungeon", &GameManager::EngageInDungeon)
+      .Operation("BossIntro", &GameManager::BossIntro)
       .Operation("StartEndWaveCor", &GameManager::StartEndWaveCor)
       .Operation("ExitDungeon", &GameManager::ExitDungeon)
       .Operation("EndWaveCor", &GameManager::EndWaveCor)
       .Operation("EndWaveCorForAllies", &GameManager::EndWaveCorForAllies)
       .Operation("ResetFollowQueue", &GameManager::ResetFollowQueue)
-      .Operation("CheckSuperPowerActivate", &GameManager::CheckSuperPowerActivate);
+      .Operation("CheckSuperPowerActivate", &GameManager::CheckSuperPowerActivate)
+      .Operation("InstantiateRewardPoint", &GameManager::InstantiateRewardPoint);
 }
 
 }  // namespace rescue
