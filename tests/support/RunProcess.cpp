@@ -19,7 +19,9 @@ std::string Slurp(const std::string& file) {
 }
 }  // namespace
 
-ProcessResult RunGame(const std::vector<std::string>& args) {
+namespace {
+
+ProcessResult Run(const std::vector<std::string>& args, bool unprivileged) {
   char outName[] = "/tmp/rescue-out-XXXXXX";
   char errName[] = "/tmp/rescue-err-XXXXXX";
   int outFd = mkstemp(outName);
@@ -32,6 +34,7 @@ ProcessResult RunGame(const std::vector<std::string>& args) {
     setenv("RESCUE_RUN_DATA_DIR", data.c_str(), 1);
     dup2(outFd, 1);
     dup2(errFd, 2);
+    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
     std::vector<char*> argv;
     std::string exe = RESCUE_RUN_EXE;
     argv.push_back(exe.data());
@@ -52,6 +55,11 @@ ProcessResult RunGame(const std::vector<std::string>& args) {
   std::remove(errName);
   return r;
 }
+
+}  // namespace
+
+ProcessResult RunGame(const std::vector<std::string>& args) { return Run(args, false); }
+ProcessResult RunGameUnprivileged(const std::vector<std::string>& args) { return Run(args, true); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -12,6 +12,9 @@ struct ProcessResult {
 
 // Runs the game executable with arguments (no shell), capturing both streams.
 ProcessResult RunGame(const std::vector<std::string>& args);
+// The same as the unprivileged user when the tests run as root (root reads and writes through
+// any permission); status 77 when the child cannot drop to that user.
+ProcessResult RunGameUnprivileged(const std::vector<std::string>& args);
 std::vector<std::string> Lines(const std::string& text);
 
 }  // namespace rescue::test
