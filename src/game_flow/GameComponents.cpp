@@ -15,6 +15,8 @@
 #include "level/Corridor.h"
 #include "level/GameData.h"
 #include "level/LevelLoaderManager.h"
+#include "level/Obstacles.h"
+#include "level/Potion.h"
 #include "level/WaveController.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "progression/LevelUpSystem.h"
@@ -55,6 +57,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<Corridor>("Corridor");
   registry.Register<GameData>("GameData");
   registry.Register<LevelLoaderManager>("LevelLoaderManager");
+  registry.Register<Obstacles>("Obstacles");
+  registry.Register<Potion>("Potion");
   registry.Register<WaveController>("WaveController");
   registry.Register<LevelUpSystem>("LevelUpSystem");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");

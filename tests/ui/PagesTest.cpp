@@ -238,6 +238,7 @@ TEST(Pages, WinPagePoursPotionsIntoTheExperienceBar) {
     Level l;
     l.save().SetPlayerXp(c.total);
     l.Play();
+    l.gm().player->canRun = false;  // the win page comes at the level's end: no potion is picked up while it pours
     l.gm().thisLevelPotionAchivedCount = c.potions;
     l.ui().OpenPage(Ref<QV_Page>(WinPage::instance.get()));
     EXPECT_EQ(l.save().PlayerXp(), c.total + c.potions) << "saved before the bar moves";
