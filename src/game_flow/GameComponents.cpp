@@ -23,6 +23,7 @@
 #include "progression/SaveOrLoadManager.h"
 #include "services/QV_AppConfigInit.h"
 #include "ui/AlliesCount_Item.h"
+#include "ui/AnimatorPop.h"
 #include "ui/AttackPlusText.h"
 #include "ui/CoinBar_Item.h"
 #include "ui/HUDPage.h"
@@ -64,6 +65,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
   registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
   registry.Register<AlliesCount_Item>("AlliesCount_Item");
+  registry.Register<AnimatorPop>("AnimatorPop");
   registry.Register<AttackPlusText>("AttackPlusText");
   registry.Register<CoinBar_Item>("CoinBar_Item");
   registry.Register<HUDPage>("HUDPage");
