@@ -27,6 +27,7 @@
 #include "tutorials/TutorialHand.h"
 #include "tutorials/Tutorials.h"
 #include "ui/AlliesCount_Item.h"
+#include "ui/AnimatorPop.h"
 #include "ui/AttackPlusText.h"
 #include "ui/CoinBar_Item.h"
 #include "ui/HUDPage.h"
@@ -72,6 +73,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<TutorialHand>("TutorialHand");
   registry.Register<TutorialRun>("TutorialRun");
   registry.Register<AlliesCount_Item>("AlliesCount_Item");
+  registry.Register<AnimatorPop>("AnimatorPop");
   registry.Register<AttackPlusText>("AttackPlusText");
   registry.Register<CoinBar_Item>("CoinBar_Item");
   registry.Register<HUDPage>("HUDPage");
