@@ -256,6 +256,8 @@ TEST(Pages, WinPagePoursPotionsIntoTheExperienceBar) {
     EXPECT_FLOAT_EQ(bar.minValue(), c.lower);
     EXPECT_FLOAT_EQ(bar.maxValue(), c.upper);
     EXPECT_FLOAT_EQ(bar.value(), c.value);
+    EXPECT_EQ(l.w.FindObject("Numbers")->Get<TextLabel>()->text(),
+              std::to_string(int(c.value)) + " / " + std::to_string(int(c.upper)));
     EXPECT_EQ(l.gm().thisLevelPotionAchivedCount, 0);
     EXPECT_EQ(l.w.FindObject("CoinBar")->GetInChildren<TextLabel>()->text(), "0");
     EXPECT_TRUE(win.nextLevelBtnParent->activeSelf());
