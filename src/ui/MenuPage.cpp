@@ -1,6 +1,11 @@
 #include "ui/MenuPage.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/widgets/Button.h"
+#include "platform/widgets/TextLabel.h"
+#include "progression/SaveOrLoadManager.h"
 #include "ui/UI_Manager.h"
 
 namespace rescue {
@@ -12,6 +17,8 @@ void MenuPage::SetValuesOnSceneLoad() {
 }
 
 void MenuPage::SetValues() {
+  if (levelNameText && SaveOrLoadManager::instance)
+    levelNameText->SetText("Dungeon " + std::to_string(std::max(SaveOrLoadManager::instance->CurrentLevel(), 1)));
   if (!startButton) return;
   startButton->RemoveAllListeners();
   startButton->AddListener([] {
@@ -21,7 +28,8 @@ void MenuPage::SetValues() {
 }
 
 void MenuPage::Describe(Fields<MenuPage>& f) {
-  f.Field("items", &MenuPage::items).Field("startButton", &MenuPage::startButton);
+  f.Field("items", &MenuPage::items).Field("startButton", &MenuPage::startButton)
+      .Field("levelNameText", &MenuPage::levelNameText);
   f.Operation("Open", &MenuPage::Open);
   f.Operation("SetValues", &MenuPage::SetValues);
 }
