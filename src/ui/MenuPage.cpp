@@ -6,6 +6,7 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/TextLabel.h"
 #include "progression/SaveOrLoadManager.h"
+#include "tutorials/FirstSceneTutorial.h"
 #include "ui/UI_Manager.h"
 
 namespace rescue {
@@ -23,7 +24,7 @@ void MenuPage::SetValues() {
   startButton->RemoveAllListeners();
   startButton->AddListener([] {
     if (QV::UI::UI_Manager* ui = QV::UI::UI_Manager::instance.get()) ui->StartGame();
-    // The first-scene tutorial, where the scene has one, is asked for its run step here.
+    if (FirstSceneTutorial* tutorial = FirstSceneTutorial::instance.get()) tutorial->playTutorial(TutorialKind::RUN);
   });
 }
 
