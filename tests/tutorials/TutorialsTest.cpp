@@ -220,6 +220,8 @@ TEST(FirstSceneTutorial, TheFirstLevelCarriesTheLessons) {
     (*gw)->Tick(kDt);
     FirstSceneTutorial* tut = FirstSceneTutorial::instance.get();
     EXPECT_EQ(tut != nullptr, std::string(level) == "Level 1") << level;
-    if (tut) EXPECT_TRUE(tut->runTutorial && tut->attackTutorial && tut->superPowerTutorial);
+    if (tut) {
+      EXPECT_TRUE(tut->runTutorial && tut->attackTutorial && tut->superPowerTutorial);
+    }
   }
 }
