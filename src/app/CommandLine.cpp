@@ -38,8 +38,10 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
+    // The next argument is this option's value, unless it is another option: "--screenshot
+    // --scene X" must not write a file named --scene.
     auto value = [&](std::string_view& out) {
-      if (i + 1 >= argc) return false;
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) return false;
       out = argv[++i];
       return true;
     };
