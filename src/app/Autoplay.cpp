@@ -6,6 +6,7 @@
 #include "game_flow/GameManager.h"
 #include "game_flow/TouchControl.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Checksum.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/scenes/Json.h"
@@ -37,7 +38,8 @@ void Autoplay::Report(World& world, const std::string& outcome) {
   Json line = {{"autoplay", played_ + 1},
                {"scene", world.scenes().activeSceneName()},
                {"outcome", outcome},
-               {"t", world.clock().time()}};
+               {"t", world.clock().time()},
+               {"checksum", ChecksumHex(world.Checksum())}};
   if (gm) {
     line["wave"] = gm->currentWaveIndex;
     line["band"] = gm->allies.size();

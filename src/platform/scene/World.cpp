@@ -1,5 +1,7 @@
 #include "platform/scene/World.h"
 
+#include "platform/scene/Checksum.h"
+
 #include <algorithm>
 #include <typeinfo>
 
@@ -267,6 +269,26 @@ inline bool Runs(const Component* c) {
   return c && !c->destroyed() && c->enabled() && c->object().activeInHierarchy();
 }
 }  // namespace
+
+uint64_t World::Checksum() const {
+  rescue::Checksum sum;
+  for (const auto& o : objects_) {
+    if (!o || o->isDestroyed()) continue;
+    sum.Add(o->name());
+    sum.Add(o->activeSelf());
+    sum.Add(o->transform().position());
+    sum.Add(o->transform().rotation());
+    sum.Add(o->transform().localScale());
+    for (const Component* c : ComponentsOf(*o)) {
+      if (c->destroyed()) continue;
+      sum.Add(c->enabled());
+      c->AddToChecksum(sum);
+    }
+  }
+  sum.Add(random_.Fingerprint());
+  sum.Add(clock_.timeScale());
+  return sum.value();
+}
 
 void World::Tick(float dt) {
   if (dt < 0) dt = 0;

@@ -75,6 +75,10 @@ class World {
   const Clock& clock() const { return clock_; }
   Input& input() { return input_; }
   Random& random() { return random_; }
+  // A hash of the world's state: every object's name, activity and world transform, what each
+  // component adds (health, agents), and the random generator. The same seed and input give the
+  // same checksum at the same frame.
+  uint64_t Checksum() const;
   Application& app() { return app_; }
   RoutineScheduler& routines() { return routines_; }
   SceneManager& scenes() { return *scenes_; }
