@@ -60,6 +60,7 @@ bool Autoplay::NextLevel(World& world) {
   // Until the win page leads on, the next level is the next scene of the build list.
   int next = world.scenes().activeSceneIndex() + 1;
   if (next <= 0 || next >= static_cast<int>(world.scenes().buildList().size())) return false;
+  if (noteAction_) noteAction_({{"load_scene", world.scenes().buildList()[static_cast<size_t>(next)]}});
   if (auto s = world.scenes().LoadNow(next); !s) {
     Log::Error("autoplay: " + s.error());
     status_ = 1;
@@ -87,6 +88,7 @@ bool Autoplay::BeforeFrame(World& world) {
       Report(world, "no level in this scene");
       return false;
     }
+    if (noteAction_) noteAction_({{"call", "GameManager.StartLevel"}});
     gm->StartLevel();  // what the menu's start button does
     phase_ = Phase::Play;
     lastProgressAt_ = hero->transform().position();

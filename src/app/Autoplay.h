@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <ostream>
 #include <string>
 
 #include "platform/core/Vec3.h"
+#include "platform/scenes/Json.h"
 
 namespace rescue {
 
@@ -18,6 +20,9 @@ class Autoplay {
   bool BeforeFrame(World& world);
   // 0 when every level played was won, 1 otherwise.
   int status() const { return status_; }
+  // Told of what it does in a player's place beyond input ({"call": ...}, {"load_scene": ...}),
+  // so a recording of the run can do it again.
+  void SetActionObserver(std::function<void(Json)> observer) { noteAction_ = std::move(observer); }
 
   static constexpr double kSettleSeconds = 0.5;
   static constexpr double kStallSeconds = 20;
@@ -32,6 +37,7 @@ class Autoplay {
   void Press(World& world, bool down);
   bool NextLevel(World& world);
 
+  std::function<void(Json)> noteAction_;
   int levelsLeft_;
   std::ostream& out_;
   int status_ = 0;

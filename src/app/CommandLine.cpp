@@ -24,7 +24,8 @@ bool ParseInt(std::string_view s, T& out) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: rescue-run [--headless] [--scene NAME|FILE] [--assets DIR] [--script FILE] [--autoplay [LEVELS]]\n"
+  return "usage: rescue-run [--headless] [--scene NAME|FILE] [--assets DIR] [--script FILE] [--record FILE]\n"
+         "                  [--autoplay [LEVELS]]\n"
          "                  [--seed N] [--dt SECONDS] [--data-dir DIR] [--window WxH] [--fullscreen] [--mute]\n"
          "                  [--platform ios|other] [--screenshot FILE [--at SECONDS]] [--version] [--help]\n";
 }
@@ -54,6 +55,7 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
     else if (a == "--scene") { if (!value(v)) return fail("--scene needs a name or a file"); o.scene = v; }
     else if (a == "--assets") { if (!value(v)) return fail("--assets needs a folder"); o.assets = v; }
     else if (a == "--script") { if (!value(v)) return fail("--script needs a file"); o.script = v; }
+    else if (a == "--record") { if (!value(v)) return fail("--record needs a file"); o.record = v; }
     else if (a == "--data-dir") { if (!value(v)) return fail("--data-dir needs a folder"); o.dataDir = v; }
     else if (a == "--screenshot") { if (!value(v)) return fail("--screenshot needs a file"); o.screenshot = v; }
     else if (a == "--seed") {

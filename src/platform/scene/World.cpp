@@ -292,6 +292,11 @@ uint64_t World::Checksum() const {
 
 void World::Tick(float dt) {
   if (dt < 0) dt = 0;
+  struct InTick {
+    bool& flag;
+    explicit InTick(bool& f) : flag(f) { flag = true; }
+    ~InTick() { flag = false; }
+  } inTick(inTick_);
   clock_.frameCount_++;
   clock_.unscaledDeltaTime_ = dt;
   clock_.deltaTime_ = dt * clock_.timeScale_;

@@ -86,6 +86,8 @@ class World {
   const ComponentRegistry& registry() const { return *registry_; }
 
   void SetInputSource(InputSource* source) { inputSource_ = source; }
+  // True while Tick runs (its frame counted already), false between frames.
+  bool inTick() const { return inTick_; }
   void SetPointerRouter(PointerRouter* router) { pointerRouter_ = router; }
 
   // --- services
@@ -154,6 +156,7 @@ class World {
   RoutineScheduler routines_;
   std::unique_ptr<SceneManager> scenes_;
   InputSource* inputSource_ = nullptr;
+  bool inTick_ = false;
   PointerRouter* pointerRouter_ = nullptr;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;   // creation order

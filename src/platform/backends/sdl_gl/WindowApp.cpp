@@ -192,8 +192,11 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
     auto now = WallClock::now();
     float measured = std::chrono::duration<float>(now - last).count();
     last = now;
-    // A screenshot run steps evenly so the picture at a game time is the same on every machine.
-    float dt = screenshotMode ? 1.0f / 60.0f : std::clamp(measured, 0.0f, kMaxFrameTime);
+    // A screenshot run steps evenly so the picture at a game time is the same on every machine;
+    // a recorded one so that the recording plays back the same.
+    float dt = options.fixedDt > 0 ? options.fixedDt
+               : screenshotMode    ? 1.0f / 60.0f
+                                   : std::clamp(measured, 0.0f, kMaxFrameTime);
     if (options.beforeFrame && !options.beforeFrame(world)) break;
 
     // The player hears of saves that go nowhere here; the log says why.
