@@ -47,3 +47,20 @@ TEST(PagesScript, LoseThenReplay) {
   EXPECT_EQ(ValuesOf(lines, "save:Data.txt?tag=CURRENT_LEVEL"), (std::vector<Json>{1}));
   EXPECT_EQ(ValuesOf(lines, "UI_Manager.topPage"), (std::vector<Json>{"HUDPage"})) << "the replayed level plays";
 }
+
+// The autoplay plays as a player: the menu's play, the level, the win page's next level through the
+// loading scene; past the last level the saved number wraps to the first.
+TEST(PagesScript, AutoplayGoesFromLevelToLevelThroughThePages) {
+  TempDir data;
+  auto r = RunGame({"--headless", "--data-dir", data.path().string(), "--autoplay", "3"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  const char* scenes[] = {"Level 1", "Level 2", "Level 1"};
+  for (size_t i = 0; i < 3; ++i) {
+    Json j = Json::parse(lines[i]);
+    EXPECT_EQ(j["outcome"], "won") << lines[i];
+    EXPECT_EQ(j["scene"], scenes[i]) << lines[i];
+    EXPECT_GT(j.value("multiplier", 0), 0) << lines[i];
+  }
+}
