@@ -1,8 +1,9 @@
 # The README's commands. Each makes sure the Debian packages are there first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps build play test bench fuzz sanitize clean
+.PHONY: deps build play test bench install fuzz sanitize clean
 
 deps:
 	@scripts/install-deps
@@ -16,6 +17,10 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The program, its assets, the launcher entry and the icon under PREFIX (cmake --install).
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRESCUE_BENCH=ON >/dev/null

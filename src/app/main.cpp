@@ -3,6 +3,7 @@
 #include "app/AppComponents.h"
 #include "app/AppOptions.h"
 #include "app/AppServices.h"
+#include "app/AssetsFolder.h"
 #include "app/Autoplay.h"
 #include "app/Recorder.h"
 #include "app/ScriptHooks.h"
@@ -52,10 +53,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  auto assets = FindAssetsFolder(options.assets);
+  if (!assets.ok()) return Fail(assets.error());
+
   ComponentRegistry registry;
   RegisterAllComponents(registry);
   WorldConfig config;
-  config.assets = options.assets.empty() ? std::string(RESCUE_SOURCE_ASSETS) : options.assets;
+  config.assets = assets.value();
   config.seed = options.seed;
   config.registry = &registry;
   World world(config);

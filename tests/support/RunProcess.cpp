@@ -21,7 +21,7 @@ std::string Slurp(const std::string& file) {
 
 namespace {
 
-ProcessResult Run(const std::vector<std::string>& args, bool unprivileged) {
+ProcessResult Run(const std::string& program, const std::vector<std::string>& args, bool unprivileged) {
   char outName[] = "/tmp/rescue-out-XXXXXX";
   char errName[] = "/tmp/rescue-err-XXXXXX";
   int outFd = mkstemp(outName);
@@ -36,7 +36,7 @@ ProcessResult Run(const std::vector<std::string>& args, bool unprivileged) {
     dup2(errFd, 2);
     if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
     std::vector<char*> argv;
-    std::string exe = RESCUE_RUN_EXE;
+    std::string exe = program;
     argv.push_back(exe.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
@@ -58,8 +58,9 @@ ProcessResult Run(const std::vector<std::string>& args, bool unprivileged) {
 
 }  // namespace
 
-ProcessResult RunGame(const std::vector<std::string>& args) { return Run(args, false); }
-ProcessResult RunGameUnprivileged(const std::vector<std::string>& args) { return Run(args, true); }
+ProcessResult RunGame(const std::vector<std::string>& args) { return Run(RESCUE_RUN_EXE, args, false); }
+ProcessResult RunGameUnprivileged(const std::vector<std::string>& args) { return Run(RESCUE_RUN_EXE, args, true); }
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args) { return Run(program, args, false); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
