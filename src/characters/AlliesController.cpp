@@ -336,16 +336,7 @@ void AlliesController::ChooseTarget() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   if (!gm->enemyList.empty()) {
-    Enemy_Base* pick = nullptr;
-    for (auto& e : gm->enemyList) {
-      if (e && e->canPick) {
-        e->canPick = false;
-        pick = e.get();
-        break;
-      }
-    }
-    if (!pick) pick = gm->enemyList[world().random().Range(0, static_cast<int>(gm->enemyList.size()))].get();
-    chosenEnemy = pick;
+    chosenEnemy = Enemy_Base::ClaimFrom(gm->enemyList, world().random());
     canMoveToEngagePoint = true;
     if (anim) anim->PlayWalkAnim();
     return;

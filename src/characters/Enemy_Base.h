@@ -22,6 +22,7 @@ class PlayerController;
 class CharacterAnimation;
 class HealthScript;
 class SFXManager;
+class Random;
 
 // Base of every guard: stands until its dungeon fight starts, charges, claims a band member (the
 // hero only when the band is empty), runs at it and strikes on its own cadence.
@@ -87,8 +88,17 @@ class Enemy_Base : public Component {
   template <class T>
   static void DescribeBase(Fields<T>& f);
 
+  // The hero's and the allies' shared claim on the guards being fought: the first unclaimed one
+  // (now claimed), else any of them at random; null for an empty list.
+  static Enemy_Base* ClaimFrom(std::vector<Ref<Enemy_Base>>& enemies, Random& random);
+
  protected:
   Enemy_Base() = default;
+  // The every-frame step; the boss also halts its agent outright on arrival.
+  void StepTowardTarget(bool haltOnArrival);
+  // Death: out of the fight's list, body and canvas hidden, one gauge step. Returns how many
+  // entries of the list were this enemy.
+  int DropOutOfFight();
 };
 
 template <class T>

@@ -76,16 +76,7 @@ void PlayerController::ChooseTarget() {
   if (!gm) return;
   auto& enemies = gm->enemyList;
   if (!enemies.empty()) {
-    Enemy_Base* pick = nullptr;
-    for (auto& e : enemies) {
-      if (e && e->canPick) {
-        e->canPick = false;
-        pick = e.get();
-        break;
-      }
-    }
-    if (!pick) pick = enemies[world().random().Range(0, static_cast<int>(enemies.size()))].get();
-    chosenEnemy = pick;
+    chosenEnemy = Enemy_Base::ClaimFrom(enemies, world().random());
     canMoveToEngagePoint = true;
     if (anim) anim->PlayWalkAnim();
     return;
