@@ -7,6 +7,7 @@
 #include "game_flow/TouchControl.h"
 #include "level/LevelLoaderManager.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Checksum.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/scenes/Json.h"
@@ -14,6 +15,7 @@
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/UiRect.h"
+#include "tutorials/FirstSceneTutorial.h"
 #include "ui/MenuPage.h"
 #include "ui/WinPage.h"
 
@@ -41,7 +43,8 @@ void Autoplay::Report(World& world, const std::string& outcome) {
   Json line = {{"autoplay", played_ + 1},
                {"scene", world.scenes().activeSceneName()},
                {"outcome", outcome},
-               {"t", world.clock().time()}};
+               {"t", world.clock().time()},
+               {"checksum", ChecksumHex(world.Checksum())}};
   if (gm) {
     line["wave"] = gm->currentWaveIndex;
     line["band"] = gm->allies.size();
@@ -62,6 +65,7 @@ bool Autoplay::NextLevel(World& world) {
   // Until the win page leads on, the next level is the next scene of the build list.
   int next = world.scenes().activeSceneIndex() + 1;
   if (next <= 0 || next >= static_cast<int>(world.scenes().buildList().size())) return false;
+  if (noteAction_) noteAction_({{"load_scene", world.scenes().buildList()[static_cast<size_t>(next)]}});
   if (auto s = world.scenes().LoadNow(next); !s) {
     Log::Error("autoplay: " + s.error());
     status_ = 1;
@@ -80,6 +84,7 @@ bool Autoplay::StartLevel(World& world) {
     if (auto s = UiLayout::ClickButton(world, menu->startButton->object().name()); s) return true;
     else Log::Warning("autoplay: " + s.error() + "; starting the level directly");
   }
+  if (noteAction_) noteAction_({{"call", "GameManager.StartLevel"}});
   gm->StartLevel();
   return true;
 }
@@ -160,6 +165,11 @@ bool Autoplay::BeforeFrame(World& world) {
     if (outcome != "won") return false;
     phase_ = Phase::Celebrate;
     phaseStart_ = now;
+    return true;
+  }
+  // A lesson on the screen waits for a fresh touch, as a player would give it.
+  if (FirstSceneTutorial* lesson = FirstSceneTutorial::instance.get(); lesson && lesson->tutIsPlaying) {
+    Press(world, !pressed_);
     return true;
   }
   // Hold while the hero walks; tap while he stands (a fight, a boss, the end of a wave).
