@@ -11,6 +11,7 @@ struct AppOptions {
   std::string scene;         // a build-list name or a scene file
   std::string assets;        // the assets folder
   std::string script;
+  std::string record;        // --record FILE: the run's input, written as a script
   std::optional<int> autoplayLevels;
   uint64_t seed = 1;
   float dt = 1.0f / 60.0f;

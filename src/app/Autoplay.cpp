@@ -7,6 +7,7 @@
 #include "game_flow/TouchControl.h"
 #include "level/LevelLoaderManager.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Checksum.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/scenes/Json.h"
@@ -42,7 +43,8 @@ void Autoplay::Report(World& world, const std::string& outcome) {
   Json line = {{"autoplay", played_ + 1},
                {"scene", world.scenes().activeSceneName()},
                {"outcome", outcome},
-               {"t", world.clock().time()}};
+               {"t", world.clock().time()},
+               {"checksum", ChecksumHex(world.Checksum())}};
   if (gm) {
     line["wave"] = gm->currentWaveIndex;
     line["band"] = gm->allies.size();
@@ -63,6 +65,7 @@ bool Autoplay::NextLevel(World& world) {
   // Until the win page leads on, the next level is the next scene of the build list.
   int next = world.scenes().activeSceneIndex() + 1;
   if (next <= 0 || next >= static_cast<int>(world.scenes().buildList().size())) return false;
+  if (noteAction_) noteAction_({{"load_scene", world.scenes().buildList()[static_cast<size_t>(next)]}});
   if (auto s = world.scenes().LoadNow(next); !s) {
     Log::Error("autoplay: " + s.error());
     status_ = 1;
@@ -81,6 +84,7 @@ bool Autoplay::StartLevel(World& world) {
     if (auto s = UiLayout::ClickButton(world, menu->startButton->object().name()); s) return true;
     else Log::Warning("autoplay: " + s.error() + "; starting the level directly");
   }
+  if (noteAction_) noteAction_({{"call", "GameManager.StartLevel"}});
   gm->StartLevel();
   return true;
 }
