@@ -4,6 +4,7 @@
 
 #include "audio/SFXManager.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/Claims.h"
 #include "characters/Enemy_Base.h"
 #include "characters/GroundRange.h"
 #include "characters/HealthScript.h"
@@ -336,7 +337,7 @@ void AlliesController::ChooseTarget() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   if (!gm->enemyList.empty()) {
-    chosenEnemy = Enemy_Base::ClaimFrom(gm->enemyList, world().random());
+    chosenEnemy = ClaimFirstOrAny(gm->enemyList, &Enemy_Base::canPick, world().random());
     canMoveToEngagePoint = true;
     if (anim) anim->PlayWalkAnim();
     return;

@@ -3,11 +3,11 @@
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/Claims.h"
 #include "characters/GroundRange.h"
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
-#include "platform/core/Random.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/physics/RigidBody.h"
@@ -54,15 +54,7 @@ void Enemy_Base::ChooseTarget() {
   if (band.empty()) {
     chosenEnemy = &player->object();
   } else {
-    AlliesController* pick = nullptr;
-    for (auto& a : band) {
-      if (a && a->canPickForAttack) {
-        a->canPickForAttack = false;
-        pick = a.get();
-        break;
-      }
-    }
-    if (!pick) pick = band[world().random().Range(0, static_cast<int>(band.size()))].get();
+    AlliesController* pick = ClaimFirstOrAny(band, &AlliesController::canPickForAttack, world().random());
     chosenEnemy = pick ? &pick->object() : nullptr;
   }
   if (animator) animator->PlayRunAnim();
@@ -95,17 +87,6 @@ void Enemy_Base::StepTowardTarget(bool haltOnArrival) {
   }
   if (playerCanvas && GameManager::instance && GameManager::instance->mainCameraObj)
     playerCanvas->transform().LookAt(GameManager::instance->mainCameraObj->transform().position());
-}
-
-Enemy_Base* Enemy_Base::ClaimFrom(std::vector<Ref<Enemy_Base>>& enemies, Random& random) {
-  if (enemies.empty()) return nullptr;
-  for (auto& e : enemies) {
-    if (e && e->canPick) {
-      e->canPick = false;
-      return e.get();
-    }
-  }
-  return enemies[random.Range(0, static_cast<int>(enemies.size()))].get();
 }
 
 int Enemy_Base::DropOutOfFight() {

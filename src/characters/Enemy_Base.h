@@ -22,7 +22,6 @@ class PlayerController;
 class CharacterAnimation;
 class HealthScript;
 class SFXManager;
-class Random;
 
 // Base of every guard: stands until its dungeon fight starts, charges, claims a band member (the
 // hero only when the band is empty), runs at it and strikes on its own cadence.
@@ -87,10 +86,6 @@ class Enemy_Base : public Component {
 
   template <class T>
   static void DescribeBase(Fields<T>& f);
-
-  // The hero's and the allies' shared claim on the guards being fought: the first unclaimed one
-  // (now claimed), else any of them at random; null for an empty list.
-  static Enemy_Base* ClaimFrom(std::vector<Ref<Enemy_Base>>& enemies, Random& random);
 
  protected:
   Enemy_Base() = default;

@@ -4,6 +4,7 @@
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/Claims.h"
 #include "characters/Enemy_Base.h"
 #include "characters/GroundRange.h"
 #include "characters/PlayerController.h"
@@ -76,7 +77,7 @@ void PlayerController::ChooseTarget() {
   if (!gm) return;
   auto& enemies = gm->enemyList;
   if (!enemies.empty()) {
-    chosenEnemy = Enemy_Base::ClaimFrom(enemies, world().random());
+    chosenEnemy = ClaimFirstOrAny(enemies, &Enemy_Base::canPick, world().random());
     canMoveToEngagePoint = true;
     if (anim) anim->PlayWalkAnim();
     return;
