@@ -41,7 +41,9 @@ void LevelUpSystem::Describe(Fields<LevelUpSystem>& f) {
   f.Field("health", &LevelUpSystem::health)
       .ReadOnly("currentXP", &LevelUpSystem::currentXP)
       .ReadOnly("currentLevel", &LevelUpSystem::currentLevel)
-      .ReadOnly("nextLevelUp", &LevelUpSystem::nextLevelUp);
+      .ReadOnly("nextLevelUp", &LevelUpSystem::nextLevelUp)
+      .ReadOnly("healthUpAmount", &LevelUpSystem::healthUpAmount)
+      .ReadOnly("levelUpAmount", &LevelUpSystem::levelUpAmount);
   f.Operation("levelUp", &LevelUpSystem::levelUp);
 }
 

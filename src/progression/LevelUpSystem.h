@@ -20,6 +20,8 @@ class LevelUpSystem : public Component {
   int currentXP() const { return currentXP_; }
   int currentLevel() const { return currentLevel_; }
   int nextLevelUp() const { return nextLevelUp_; }
+  int healthUpAmount() const { return healthUpAmount_; }
+  int levelUpAmount() const { return levelUpAmount_; }
 
   static void Describe(Fields<LevelUpSystem>& f);
 

@@ -93,7 +93,8 @@ void HUDPage::Describe(Fields<HUDPage>& f) {
       .Field("tapFast", &HUDPage::tapFast)
       .Field("spReadyGlow", &HUDPage::spReadyGlow);
   f.Operation("Open", &HUDPage::Open);
-  f.Operation("SetValues", &HUDPage::SetValues).Operation("SetSuperPowerBtn", &HUDPage::SetSuperPowerBtn);
+  f.Operation("SetValues", &HUDPage::SetValues).Operation("SetSuperPowerBtn", &HUDPage::SetSuperPowerBtn)
+      .Operation("SetPauseBtn", &HUDPage::SetPauseBtn);
 }
 
 }  // namespace rescue

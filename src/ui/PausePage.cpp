@@ -44,7 +44,9 @@ void PausePage::OnDestroyed() { world().clock().SetTimeScale(1); }
 void PausePage::Describe(Fields<PausePage>& f) {
   f.Field("items", &PausePage::items).Field("resumeBtn", &PausePage::resumeBtn).Field("restartBtn", &PausePage::restartBtn);
   f.Operation("Open", &PausePage::Open);
-  f.Operation("SetValues", &PausePage::SetValues);
+  f.Operation("SetValues", &PausePage::SetValues)
+      .Operation("SetresumeBtn", &PausePage::SetresumeBtn)
+      .Operation("SetRestartBtn", &PausePage::SetRestartBtn);
 }
 
 }  // namespace rescue

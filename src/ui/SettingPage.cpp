@@ -83,7 +83,7 @@ void SettingPage::Describe(Fields<SettingPage>& f) {
       .Field("musicState", &SettingPage::musicState)
       .ReadOnly("soundOn", &SettingPage::soundOn)
       .ReadOnly("musicOn", &SettingPage::musicOn);
-  f.Operation("Open", &SettingPage::Open);
+  f.Operation("Open", &SettingPage::Open).Operation("SetValues", &SettingPage::SetValues);
   f.Operation("ToggleSound", &SettingPage::ToggleSound).Operation("ToggleMusic", &SettingPage::ToggleMusic);
 }
 

@@ -1,25 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/scenes/Json.h"
+#include "support/ProbeValues.h"
 #include "support/RunProcess.h"
 
 using namespace rescue;
 using rescue::test::Lines;
 using rescue::test::RunGame;
+using rescue::test::ValuesOf;
 
 namespace {
 
 const std::string kFixtures = RESCUE_TEST_FIXTURES;
-
-// The values of one probe path, in the order the script printed them.
-std::vector<Json> ValuesOf(const std::vector<std::string>& lines, const std::string& probe) {
-  std::vector<Json> out;
-  for (const auto& l : lines) {
-    Json j = Json::parse(l);
-    if (j["probe"] == probe) out.push_back(j.contains("value") ? j["value"] : j["error"]);
-  }
-  return out;
-}
 
 }  // namespace
 

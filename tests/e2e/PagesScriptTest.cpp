@@ -3,25 +3,18 @@
 #include <fstream>
 
 #include "platform/scenes/Json.h"
+#include "support/ProbeValues.h"
 #include "support/RunProcess.h"
 #include "../platform/save/TempDir.h"
 
 using namespace rescue;
 using rescue::test::Lines;
 using rescue::test::RunGame;
+using rescue::test::ValuesOf;
 
 namespace {
 const std::string kFixtures = RESCUE_TEST_FIXTURES;
 
-// Every value a probe printed, in order.
-std::vector<Json> ValuesOf(const std::vector<std::string>& lines, const std::string& probe) {
-  std::vector<Json> out;
-  for (const auto& l : lines) {
-    Json j = Json::parse(l);
-    if (j["probe"] == probe) out.push_back(j.contains("value") ? j["value"] : Json(j["error"]));
-  }
-  return out;
-}
 }  // namespace
 
 // The game from its first scene, as a player goes: the loading scene brings level 1 on a first
