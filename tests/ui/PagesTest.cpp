@@ -23,6 +23,8 @@
 #include "platform/widgets/UiRect.h"
 #include "progression/SaveOrLoadManager.h"
 #include "support/GameTestSupport.h"
+#include "ui/AlliesCount_Item.h"
+#include "ui/CoinBar_Item.h"
 #include "ui/HUDPage.h"
 #include "ui/LosePage.h"
 #include "ui/MenuPage.h"
@@ -265,6 +267,47 @@ TEST(Pages, WinPagePoursPotionsIntoTheExperienceBar) {
     EXPECT_FALSE(win.replayBtnParent->activeSelf());
     EXPECT_EQ(l.save().PlayerXp(), c.total + c.potions);
   }
+}
+
+// Leaving the win page mid-pour keeps the whole gain but only the level-ups already shown.
+TEST(Pages, LeavingThePouringKeepsTheGainAndTheLevelUpsShownSoFar) {
+  Level l;
+  l.save().SetPlayerXp(0);
+  l.save().SetPlayerLevel(0);
+  l.Play();
+  l.gm().player->canRun = false;
+  l.gm().thisLevelPotionAchivedCount = 40;  // marks 15 and 34: two level-ups if it runs to the end
+  l.ui().OpenPage(Ref<QV_Page>(WinPage::instance.get()));
+  for (int i = 0; i < 2000 && l.save().PlayerLevel() < 1; ++i) l.w.Tick(0.05f);
+  ASSERT_EQ(l.save().PlayerLevel(), 1);
+  l.ui().OpenPage(l.ui().hud);  // the win page is hidden: its routine stops
+  l.gw->Run(10);
+  EXPECT_EQ(l.save().PlayerLevel(), 1);
+  EXPECT_EQ(l.save().PlayerXp(), 40);
+  EXPECT_FALSE(WinPage::instance->finished());
+}
+
+// A page listed twice opens twice (and is pushed twice); the lookups take the first of a kind.
+TEST(Pages, APageListedTwiceIsPushedTwiceAndLookupsTakeTheFirst) {
+  Level l;
+  Ref<QV_Page> lose(LosePage::instance.get());
+  l.ui().allPages.push_back(lose);
+  l.ui().OpenPage(lose);
+  EXPECT_EQ(l.ui().openPages().size(), 2u);
+  EXPECT_EQ(l.Visible(), std::set<std::string>{"LosePage"});
+  l.ui().OnBackPressed();
+  EXPECT_EQ(l.ui().openPages().size(), 1u) << "a page still on the stack: back stops there";
+  EXPECT_TRUE(l.Visible().empty());
+
+  CoinBar_Item* first = nullptr;
+  for (auto& item : l.ui().allItems)
+    if (!first) first = dynamic_cast<CoinBar_Item*>(item.get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(l.ui().GetItemOfType<CoinBar_Item>(), first);
+  EXPECT_NE(l.ui().GetItemOfType<AlliesCount_Item>(), nullptr);
+  l.ui().allItems.clear();
+  EXPECT_EQ(l.ui().GetItemOfType<CoinBar_Item>(), nullptr);
+  EXPECT_EQ(l.ui().GetPageOfType<LosePage>(), LosePage::instance.get());
 }
 
 // Next level adds exactly one level, even when tapped twice, and heads for the loading scene.
