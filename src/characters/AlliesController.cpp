@@ -22,6 +22,7 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
+#include "ui/HUDPage.h"
 #include "util/DestroyAfterTime.h"
 
 namespace rescue {
@@ -160,7 +161,7 @@ void AlliesController::ArrivalOfFreedPrisoner() {
       Cheer();
       canPlayHappySfx = false;
     }
-    // The HUD's band counter refreshes with the HUD page.
+    HUDPage::RefreshItems();
     if (WavePrisonersEmpty()) {
       prisonerReachPlayer = true;
       gm->ExitDungeon();
@@ -433,7 +434,7 @@ void AlliesController::Die() {
       break;
     }
   }
-  // The HUD's band counter refreshes with the HUD page.
+  HUDPage::RefreshItems();
 }
 
 void AlliesController::PlaySwordSFX() {}  // allies have no sword sound

@@ -10,12 +10,26 @@
 #include "game_flow/GameManager.h"
 #include "game_flow/TouchControl.h"
 #include "level/Corridor.h"
+#include "level/GameData.h"
+#include "level/LevelLoaderManager.h"
 #include "level/WaveController.h"
 #include "platform/scenes/ComponentRegistry.h"
+#include "progression/LevelUpSystem.h"
 #include "progression/SaveOrLoadManager.h"
 #include "services/QV_AppConfigInit.h"
+#include "ui/AlliesCount_Item.h"
 #include "ui/AttackPlusText.h"
+#include "ui/CoinBar_Item.h"
+#include "ui/HUDPage.h"
+#include "ui/LosePage.h"
+#include "ui/MenuPage.h"
 #include "ui/ObjectPool.h"
+#include "ui/PausePage.h"
+#include "ui/SettingPage.h"
+#include "ui/Setting_Item.h"
+#include "ui/UI_Manager.h"
+#include "ui/WinPage.h"
+#include "ui/WinPageProgressBar.h"
 #include "util/DestroyAfterTime.h"
 #include "util/Timing.h"
 
@@ -33,11 +47,25 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<GameManager>("GameManager");
   registry.Register<TouchControl>("TouchControl");
   registry.Register<Corridor>("Corridor");
+  registry.Register<GameData>("GameData");
+  registry.Register<LevelLoaderManager>("LevelLoaderManager");
   registry.Register<WaveController>("WaveController");
+  registry.Register<LevelUpSystem>("LevelUpSystem");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
   registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
+  registry.Register<AlliesCount_Item>("AlliesCount_Item");
   registry.Register<AttackPlusText>("AttackPlusText");
+  registry.Register<CoinBar_Item>("CoinBar_Item");
+  registry.Register<HUDPage>("HUDPage");
+  registry.Register<LosePage>("LosePage");
+  registry.Register<MenuPage>("MenuPage");
   registry.Register<ObjectPool>("ObjectPool");
+  registry.Register<PausePage>("PausePage");
+  registry.Register<QV::UI::UI_Manager>("UI_Manager");
+  registry.Register<SettingPage>("SettingPage");
+  registry.Register<Setting_Item>("Setting_Item");
+  registry.Register<WinPage>("WinPage");
+  registry.Register<WinPageProgressBar>("WinPageProgressBar");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");
   registry.Register<Timing>("Timing");
 }

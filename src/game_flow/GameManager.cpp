@@ -17,6 +17,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "progression/SaveOrLoadManager.h"
+#include "ui/HUDPage.h"
+#include "ui/LosePage.h"
+#include "ui/UI_Manager.h"
+#include "ui/WinPage.h"
 
 namespace rescue {
 
@@ -55,7 +59,8 @@ void GameManager::StartLevel() {
 }
 
 void GameManager::StartWave() {
-  // The HUD's super-power button group is hidden here once the HUD page exists.
+  if (auto* ui = QV::UI::UI_Manager::instance.get())
+    if (HUDPage* hud = ui->GetPageOfType<HUDPage>(); hud && hud->superPowerBtnParent) hud->superPowerBtnParent->SetActive(false);
   // A level without its waves or its hero is a broken scene: say so instead of crashing.
   if (currentWaveIndex < 0 || currentWaveIndex >= static_cast<int>(waves.size()) || !waves[currentWaveIndex]) {
     Log::Error("GameManager: no wave " + std::to_string(currentWaveIndex) + " to start (the level has " +
@@ -104,7 +109,10 @@ Routine GameManager::EndLevelCor(float delay, bool loose) {
     player->canDoRewardPoint = true;
     player->rewPos = Vec3{0, 0, 0};
   }
-  // The win or lose page is opened here once the page manager exists.
+  if (auto* ui = QV::UI::UI_Manager::instance.get()) {
+    QV::UI::QV_Page* page = loose ? static_cast<QV::UI::QV_Page*>(ui->GetPageOfType<LosePage>()) : ui->GetPageOfType<WinPage>();
+    ui->OpenPage(Ref<QV::UI::QV_Page>(page));
+  }
 }
 
 void GameManager::DebugLog(std::string_view header, std::string_view details, bool isError) {

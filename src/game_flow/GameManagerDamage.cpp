@@ -3,6 +3,8 @@
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
+#include "ui/HUDPage.h"
+#include "ui/UI_Manager.h"
 
 // The band's blows on enemies, rage, and the super-power gauge that enemy deaths fill.
 
@@ -34,7 +36,8 @@ void GameManager::Rage(bool r) {
 
 void GameManager::CheckSuperPowerActivate() {
   superPowerProgress += 1;
-  // The HUD's gauge and button refresh here (HUD page SetSuperPowerBtn).
+  if (auto* ui = QV::UI::UI_Manager::instance.get())
+    if (HUDPage* hud = ui->GetPageOfType<HUDPage>()) hud->SetSuperPowerBtn();
 }
 
 }  // namespace rescue

@@ -12,6 +12,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/TextLabel.h"
+#include "ui/AlliesCount_Item.h"
+#include "ui/UI_Manager.h"
 
 namespace rescue {
 
@@ -79,8 +81,9 @@ Routine WaveController::ReleaseOnePrisoner() {
     if (prisoner && gm) {
       bool inBand = false;
       for (auto& ally : gm->allies) inBand = inBand || ally == prisoner;
-      // The band counter on the HUD is refreshed here once the HUD page exists.
       if (!inBand) gm->allies.push_back(prisoner);
+      if (auto* ui = QV::UI::UI_Manager::instance.get())
+        if (AlliesCount_Item* counter = ui->GetItemOfType<AlliesCount_Item>()) counter->SetValues();
     }
     if (prisoner) {
       prisoner->isPrisoner = false;

@@ -247,6 +247,47 @@ TEST_F(BandTest, AnAllyFallingOnTheRoadClosesUpTheFormationFromOnePastTheGap) {
   EXPECT_FALSE(body);  // removed three seconds after death
 }
 
+// Closing up moves only the allies from one past the first free slot on: with no free slot, or
+// with a band that ends at the gap's own index or before, nobody moves.
+TEST_F(BandTest, ClosingUpTheFormationMovesOnlyThoseFromOnePastTheGap) {
+  std::vector<AlliesController*> all;
+  for (const char* name : {"A", "B", "C", "D"}) all.push_back(&AddMember(name, {-10, 0, -10}));  // far from any slot
+  for (auto* m : all) {
+    wave->thisWavePrisoners.push_back(m);
+    m->isPrisoner = true;  // stay put while the grid is built
+  }
+  Run(1);
+  wave->thisWavePrisoners.clear();
+  ASSERT_EQ(hero->randomPositionForAllies.size(), 4u);
+  // The band left after one member fell (its slot freed), and each survivor's slot afterwards.
+  struct Case { const char* what; int fallen; std::vector<int> band; std::vector<int> slots; std::vector<bool> sent; };
+  const Case cases[] = {
+      {"no free slot", -1, {0, 1, 2, 3}, {0, 1, 2, 3}, {false, false, false, false}},
+      {"gap at 1, band of j + 1", 1, {0, 2}, {0, 2}, {false, false}},
+      {"gap at 2, band of fewer", 2, {0, 1}, {0, 1}, {false, false}},
+      {"gap at 1, band of 3", 1, {0, 2, 3}, {0, 2, 1}, {false, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto& slot : hero->randomPositionForAllies) slot->IsFree = true;
+    gm->allies.clear();
+    for (auto* m : all) {
+      m->standingPosition.reset();
+      gm->allies.push_back(m);
+    }
+    HandOutSlots();  // A, B, C, D on slots 0 to 3
+    gm->allies.clear();
+    for (int i : c.band) gm->allies.push_back(all[i]);
+    if (c.fallen >= 0) hero->randomPositionForAllies[c.fallen]->IsFree = true;
+    for (auto* m : all) m->canRun = false;
+    gm->ResetFollowQueue();
+    for (size_t k = 0; k < c.band.size(); ++k) {
+      EXPECT_EQ(SlotOf(*all[c.band[k]]), c.slots[k]) << all[c.band[k]]->object().name();
+      EXPECT_EQ(all[c.band[k]]->canRun, c.sent[k]) << all[c.band[k]]->object().name();
+    }
+  }
+}
+
 TEST_F(BandTest, AnAllyThatHasFoughtLeavesItsGapOpenWhenItFalls) {
   AlliesController& a = AddMember("A", {0, 0, -3});
   AlliesController& b = AddMember("B", {0, 0, -4});

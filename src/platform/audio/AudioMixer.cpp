@@ -26,6 +26,7 @@ Result<float> AudioMixer::Volume(std::string_view group) const {
 }
 
 float AudioMixer::GainFor(std::string_view group) const {
+  if (!(group == "Music" ? musicOn_ : soundOn_)) return 0;
   float master = volumes_[0];
   if (group.empty()) return master;
   int i = Index(group);

@@ -20,9 +20,17 @@ class AudioMixer {
   // The gain a source in `group` gets; an unknown group plays through Master with one warning per name.
   float GainFor(std::string_view group) const;
 
+  // The player's two switches: music silences the Music group, sound every other source.
+  bool soundOn() const { return soundOn_; }
+  bool musicOn() const { return musicOn_; }
+  void SetSoundOn(bool on) { soundOn_ = on; }
+  void SetMusicOn(bool on) { musicOn_ = on; }
+
  private:
   int Index(std::string_view group) const;
   std::array<float, 3> volumes_{1, 1, 1};
+  bool soundOn_ = true;
+  bool musicOn_ = true;
   mutable std::set<std::string, std::less<>> warned_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/SettingsFile.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/backends/null/NullAudioOutput.h"
@@ -117,6 +118,38 @@ void AudioService::AfterFrame(float /*dt*/) {
 
 void AudioService::ComponentDestroyed(Component& component) {
   if (auto* source = dynamic_cast<AudioSource*>(&component)) Stop(*source);
+}
+
+void AudioService::UseSettingsDirectory(const std::filesystem::path& dataDir) {
+  settingsDir_ = dataDir;
+  auto file = SettingsFile::Read(dataDir);
+  if (!file.ok()) {
+    Log::Warning("sound settings: " + file.error() + "; sound and music stay on");
+    return;
+  }
+  if (!file.value().contains("sound")) return;
+  const Json& j = file.value()["sound"];
+  if (!j.is_object()) {
+    Log::Warning("sound settings: \"sound\" in " + SettingsFile::PathIn(dataDir).string() + " is not an object; ignored");
+    return;
+  }
+  if (j.contains("sound") && j["sound"].is_boolean()) mixer_.SetSoundOn(j["sound"].get<bool>());
+  if (j.contains("music") && j["music"].is_boolean()) mixer_.SetMusicOn(j["music"].get<bool>());
+}
+
+Status AudioService::SetSoundOn(bool on) {
+  mixer_.SetSoundOn(on);
+  return SaveSwitches();
+}
+
+Status AudioService::SetMusicOn(bool on) {
+  mixer_.SetMusicOn(on);
+  return SaveSwitches();
+}
+
+Status AudioService::SaveSwitches() const {
+  if (settingsDir_.empty()) return Status::Ok();
+  return SettingsFile::WriteKey(settingsDir_, "sound", {{"sound", mixer_.soundOn()}, {"music", mixer_.musicOn()}});
 }
 
 }  // namespace rescue

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -25,6 +26,15 @@ class AudioService : public WorldService {
   void SetOutput(std::unique_ptr<AudioOutput> output);
   AudioOutput& output() { return *output_; }
   AudioMixer& mixer() { return mixer_; }
+
+  // The player's sound and music switches, kept in <data dir>/settings.json under "sound" beside
+  // the window's placement. Without a settings folder they hold for this run only.
+  void UseSettingsDirectory(const std::filesystem::path& dataDir);
+  bool soundOn() const { return mixer_.soundOn(); }
+  bool musicOn() const { return mixer_.musicOn(); }
+  // Take effect at once; a failure to save is returned (the switch still holds for this run).
+  Status SetSoundOn(bool on);
+  Status SetMusicOn(bool on);
   // A clip by its path relative to the world's assets folder.
   Result<AudioClipRef> LoadClip(const std::string& relative) const;
 
@@ -45,7 +55,10 @@ class AudioService : public WorldService {
   ListenerPose FindListener() const;
   VoiceSettings SettingsFor(const AudioSource& source, const ListenerPose& listener) const;
 
+  Status SaveSwitches() const;
+
   World& world_;
+  std::filesystem::path settingsDir_;
   mutable bool warnedListeners_ = false;
   std::unique_ptr<AudioOutput> output_;
   AudioMixer mixer_;

@@ -62,6 +62,12 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadAsync(const std::string& n
 }
 
 void SceneManager::Update() {
+  if (pendingLoadNow_) {
+    int index = *pendingLoadNow_;
+    pendingLoadNow_.reset();
+    if (auto s = LoadNow(index); !s) Log::Error(s.error());
+    return;
+  }
   if (pending_.empty()) return;
   auto op = pending_.front();
   auto fail = [&](const std::string& error) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ class SceneManager {
   Status LoadNow(const std::string& name);
   // A scene file anywhere (the command line's --scene FILE).
   Status LoadFile(const std::filesystem::path& file);
+  // LoadNow(index) at the end of this frame, so a button's own scene is not torn down under its
+  // click. A failure is logged.
+  void LoadNowAtEndOfFrame(int index) { pendingLoadNow_ = index; }
+  bool loadNowPending() const { return pendingLoadNow_.has_value(); }
 
   // The name when that scene is the loaded one, else an empty name.
   std::string GetLoadedScene(const std::string& name) const;
@@ -79,6 +84,7 @@ class SceneManager {
   Json settings_ = Json::object();
   std::vector<std::shared_ptr<SceneLoadOperation>> pending_;
   size_t objectsPerFrame_ = 200;
+  std::optional<int> pendingLoadNow_;
 };
 
 }  // namespace rescue

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 
 #include <stb_image.h>
@@ -45,6 +46,37 @@ float Heart(float px, float py, float cx, float cy, float r) {
   float x = (px - cx) / r, y = (cy - py) / r + 0.25f;
   float v = std::pow(x * x + y * y - 0.5f, 3.0f) - x * x * y * y * y * 0.7f;
   return v < 0 ? -1.0f : 1.0f;
+}
+
+// A convex polygon's signed distance, good enough for icons: the largest distance outside any edge
+// (points in order around the shape, either way round).
+float Polygon(float px, float py, std::initializer_list<std::pair<float, float>> points) {
+  std::vector<std::pair<float, float>> p(points);
+  float area = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    auto [ax, ay] = p[i];
+    auto [bx, by] = p[(i + 1) % p.size()];
+    area += ax * by - bx * ay;
+  }
+  float sign = area > 0 ? 1.0f : -1.0f;
+  float d = -1e9f;
+  for (size_t i = 0; i < p.size(); ++i) {
+    auto [ax, ay] = p[i];
+    auto [bx, by] = p[(i + 1) % p.size()];
+    float ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
+    d = std::max(d, sign * ((px - ax) * ey - (py - ay) * ex) / len);
+  }
+  return d;
+}
+
+// A ring's arc from angle a0 to a1 (radians, screen y down), with thickness 2 * half.
+float Arc(float px, float py, float cx, float cy, float r, float half, float a0, float a1) {
+  float a = std::atan2(py - cy, px - cx);
+  while (a < a0) a += 2 * kPi;
+  if (a <= a1) return std::abs(Circle(px, py, cx, cy, r)) - half;
+  float e0x = cx + r * std::cos(a0), e0y = cy + r * std::sin(a0);
+  float e1x = cx + r * std::cos(a1), e1y = cy + r * std::sin(a1);
+  return std::min(std::hypot(px - e0x, py - e0y), std::hypot(px - e1x, py - e1y)) - half;
 }
 
 using Layer = std::function<float(float, float)>;  // signed distance at a pixel centre
@@ -145,6 +177,53 @@ void Atlas::DrawBuiltinSprites() {
           }, {1, 0.85f, 0.2f, 1}}});
   paint("arrow", 64, 64, 0,
         {{[](float x, float y) { return std::min(Segment(x, y, 32, 58, 32, 14, 7), std::min(Segment(x, y, 32, 8, 14, 28, 7), Segment(x, y, 32, 8, 50, 28, 7))); }, white}});
+  const Rgba gold{1, 0.8f, 0.2f, 1}, deepGold{0.9f, 0.55f, 0.1f, 1};
+  paint("play", 64, 64, 0, {{[](float x, float y) { return Polygon(x, y, {{20, 10}, {54, 32}, {20, 54}}) - 3; }, white}});
+  paint("settings", 64, 64, 0,
+        {{[](float x, float y) {
+            float a = std::atan2(y - 32, x - 32);
+            float edge = 22 + 6 * std::clamp(std::cos(8 * a) * 3, -1.0f, 1.0f);
+            return std::max(std::hypot(x - 32, y - 32) - edge, -(std::hypot(x - 32, y - 32) - 9));
+          }, white}});
+  paint("sound", 64, 64, 0,
+        {{[](float x, float y) {
+            float body = std::min(RoundedBox(x, y, 16, 32, 6, 9, 2), Polygon(x, y, {{20, 23}, {34, 10}, {34, 54}, {20, 41}}));
+            float waves = std::min(Arc(x, y, 32, 32, 12, 3, -0.8f, 0.8f), Arc(x, y, 32, 32, 22, 3, -0.9f, 0.9f));
+            return std::min(body, waves);
+          }, white}});
+  paint("music", 64, 64, 0,
+        {{[](float x, float y) {
+            float heads = std::min(Circle(x, y, 20, 48, 8), Circle(x, y, 44, 42, 8));
+            float stems = std::min(Segment(x, y, 27, 48, 27, 14, 3), Segment(x, y, 51, 42, 51, 8, 3));
+            return std::min(heads, std::min(stems, Segment(x, y, 27, 14, 51, 8, 5)));
+          }, white}});
+  paint("coin", 64, 64, 0,
+        {{[](float x, float y) { return Circle(x, y, 32, 32, 29); }, deepGold},
+         {[](float x, float y) { return Circle(x, y, 32, 30, 26); }, gold},
+         {[](float x, float y) { return std::abs(Circle(x, y, 32, 30, 18)) - 2.5f; }, deepGold},
+         {[](float x, float y) { return Segment(x, y, 22, 18, 28, 14, 3); }, {1, 1, 0.85f, 0.9f}}});
+  paint("replay", 64, 64, 0,
+        {{[](float x, float y) {
+            return std::min(Arc(x, y, 32, 34, 19, 5, -1.2f, 3.6f), Polygon(x, y, {{34, 2}, {50, 16}, {32, 26}}) - 1);
+          }, white}});
+  paint("next", 64, 64, 0,
+        {{[](float x, float y) {
+            return std::min(Segment(x, y, 10, 32, 48, 32, 6), std::min(Segment(x, y, 52, 32, 34, 14, 6), Segment(x, y, 52, 32, 34, 50, 6)));
+          }, white}});
+  paint("back", 64, 64, 0,
+        {{[](float x, float y) {
+            return std::min(Segment(x, y, 54, 32, 16, 32, 6), std::min(Segment(x, y, 12, 32, 30, 14, 6), Segment(x, y, 12, 32, 30, 50, 6)));
+          }, white}});
+  paint("skull", 64, 64, 0,
+        {{[](float x, float y) { return std::min(Circle(x, y, 32, 28, 22), RoundedBox(x, y, 32, 46, 13, 12, 4)); }, white},
+         {[](float x, float y) { return std::min(Circle(x, y, 23, 30, 6), Circle(x, y, 41, 30, 6)); }, dark},
+         {[](float x, float y) { return std::min(Segment(x, y, 27, 50, 27, 56, 1.5f), std::min(Segment(x, y, 32, 50, 32, 56, 1.5f), Segment(x, y, 37, 50, 37, 56, 1.5f))); }, dark}});
+  // A button face with a darker lip along its bottom edge, nine-sliced; white takes the tint.
+  paint("button", 64, 64, 24,
+        {{[](float x, float y) { return RoundedBox(x, y, 32, 32, 32, 32, 20); }, shade},
+         {[](float x, float y) { return RoundedBox(x, y, 32, 28, 31, 27, 19); }, white}});
+  // A soft halo: the edge fades over 12 pixels.
+  paint("glow", 64, 64, 0, {{[](float x, float y) { return (std::hypot(x - 32, y - 32) - 18) / 12; }, white}});
   paint("star", 64, 64, 0, {{[](float x, float y) { return Star(x, y, 32, 34, 30); }, {1, 0.85f, 0.2f, 1}}});
   paint("heart", 64, 64, 0, {{[](float x, float y) { return Heart(x, y, 32, 32, 26); }, {0.95f, 0.2f, 0.3f, 1}}});
   // The emote icons in a 64 x 64 box; each is also drawn on a speech bubble with room for a caption.

@@ -36,8 +36,10 @@ class Atlas {
   const std::map<std::string, AtlasRegion, std::less<>>& named() const { return named_; }
 
   // Draws the built-in sprites (the names of kBuiltinSprites): white, panel, circle, ring, bubble,
-  // potion, band, pause, superpower, arrow, star, heart, the emotes emote_charge,
-  // emote_attack, emote_help, emote_happy, and the same on speech bubbles (bubble_charge ...).
+  // potion, band, pause, superpower, arrow, star, heart, the emotes emote_charge, emote_attack,
+  // emote_help, emote_happy, the same on speech bubbles (bubble_charge ...), the page icons play,
+  // settings, sound, music, coin, replay, next, back, skull, and button (a nine-sliced face with a
+  // lip) and glow (a soft halo).
   void DrawBuiltinSprites();
   // Adds a PNG file under a name; false (with the reason) when it cannot be read or has no room.
   bool AddPng(const std::string& name, const std::string& file, std::string& error);

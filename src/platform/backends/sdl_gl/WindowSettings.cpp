@@ -1,9 +1,8 @@
 #include "platform/backends/sdl_gl/WindowSettings.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
+#include "platform/app/SettingsFile.h"
 #include "platform/core/Log.h"
 #include "platform/scenes/Json.h"
 
@@ -11,22 +10,6 @@ namespace rescue::gl {
 namespace {
 
 constexpr int kMinSide = 100, kMaxSide = 10000;
-
-std::filesystem::path FileIn(const std::filesystem::path& dir) { return dir / "settings.json"; }
-
-// The whole file as JSON; nullopt when it exists but is not a JSON object.
-std::optional<Json> ReadFile(const std::filesystem::path& file, bool& exists) {
-  std::error_code ec;
-  exists = std::filesystem::exists(file, ec);
-  if (!exists) return Json::object();
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
-  return j;
-}
 
 bool ValidSide(const Json& j) {
   return j.is_number_integer() && j.get<int>() >= kMinSide && j.get<int>() <= kMaxSide;
@@ -37,15 +20,14 @@ bool ValidSide(const Json& j) {
 WindowSettings WindowSettings::Load(const std::filesystem::path& dataDir) {
   WindowSettings s;
   if (dataDir.empty()) return s;
-  bool exists = false;
-  auto file = FileIn(dataDir);
-  auto j = ReadFile(file, exists);
-  if (!j) {
-    Log::Warning("window settings: " + file.string() + " is not a JSON object; using the default window");
+  auto file = SettingsFile::PathIn(dataDir);
+  auto j = SettingsFile::Read(dataDir);
+  if (!j.ok()) {
+    Log::Warning("window settings: " + j.error() + "; using the default window");
     return s;
   }
-  if (!j->contains("window")) return s;
-  const Json& w = (*j)["window"];
+  if (!j.value().contains("window")) return s;
+  const Json& w = j.value()["window"];
   if (!w.is_object()) {
     Log::Warning("window settings: \"window\" in " + file.string() + " is not an object; ignored");
     return s;
@@ -63,34 +45,7 @@ WindowSettings WindowSettings::Load(const std::filesystem::path& dataDir) {
 }
 
 Status WindowSettings::Save(const std::filesystem::path& dataDir) const {
-  if (dataDir.empty()) return Status::Ok();
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec) return Error{"cannot make " + dataDir.string() + ": " + ec.message()};
-  auto file = FileIn(dataDir);
-  bool exists = false;
-  auto j = ReadFile(file, exists);
-  if (!j) {
-    auto aside = file;
-    aside += ".corrupt";
-    std::filesystem::rename(file, aside, ec);
-    if (ec) return Error{"cannot move aside malformed " + file.string() + ": " + ec.message()};
-    Log::Warning("window settings: moved malformed " + file.string() + " to " + aside.string());
-    j = Json::object();
-  }
-  (*j)["window"] = {{"width", width}, {"height", height}, {"fullscreen", fullscreen}};
-  auto tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return Error{"cannot write " + tmp.string()};
-    out << j->dump(2) << "\n";
-    out.flush();
-    if (!out) return Error{"cannot write " + tmp.string()};
-  }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) return Error{"cannot replace " + file.string() + ": " + ec.message()};
-  return Status::Ok();
+  return SettingsFile::WriteKey(dataDir, "window", {{"width", width}, {"height", height}, {"fullscreen", fullscreen}});
 }
 
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {

@@ -1,0 +1,92 @@
+#include "level/LevelLoaderManager.h"
+
+#include <cmath>
+
+#include "level/GameData.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/TextLabel.h"
+#include "progression/SaveOrLoadManager.h"
+
+namespace rescue {
+
+Ref<LevelLoaderManager> LevelLoaderManager::instance;
+
+void LevelLoaderManager::OnCreate() {
+  if (!instance) instance = Ref<LevelLoaderManager>(this);
+  if (!slider)
+    if (Slider* first = world().FindFirst<Slider>()) slider = Ref<Slider>(first);
+  loadCorutine = {};
+}
+
+void LevelLoaderManager::OnFirstFrame() {
+  SaveOrLoadManager* save = SaveOrLoadManager::instance.get();
+  if (!save) {
+    Log::Error("LevelLoaderManager: no save store in the loading scene; cannot tell which level to load");
+    return;
+  }
+  if (save->CurrentLevel() == -1) save->SetCurrentLevel(1);
+  if (versionName) {
+    if (GameData* data = GameData::instance.get()) versionName->SetText(data->VersionLabel());
+    else Log::Error("LevelLoaderManager: no GameData in the loading scene; the version label stays as it is");
+  }
+  if (slider) slider->SetValue(0);
+  loadCorutine = StartRoutine(LoadScenesAsync(save->CurrentLevel()));
+}
+
+void LevelLoaderManager::LoadLevel(int level) { loadCorutine = StartRoutine(LoadScenesAsync(level)); }
+
+Routine LevelLoaderManager::LoadScenesAsync(int level) {
+  if (level > levelsCount) {
+    // With no level at all the wrap below would start itself forever.
+    SaveOrLoadManager* save = SaveOrLoadManager::instance.get();
+    if (levelsCount < 1 || !save) {
+      Log::Error(levelsCount < 1 ? "LevelLoaderManager: levelsCount is " + std::to_string(levelsCount) + "; it needs at least one level"
+                                 : std::string("LevelLoaderManager: no save store to wrap the level number in"));
+      co_return;
+    }
+    save->SetCurrentLevel(1);
+    loadCorutine = StartRoutine(LoadScenesAsync(save->CurrentLevel()));
+    co_return;
+  }
+  auto load = world().scenes().LoadAsync(LevelSceneName(level));
+  while (true) {
+    if (load->isDone()) {
+      // A level that cannot be loaded leaves the player here: say which, on screen and in the log.
+      if (load->failed() && loadingPercent) loadingPercent->SetText("Cannot load " + LevelSceneName(level));
+      co_return;
+    }
+    if (slider) slider->SetValue(load->progress());
+    if (loadingPercent) loadingPercent->SetText(PercentText(load->progress()));
+    co_await NextFrame();
+  }
+}
+
+void LevelLoaderManager::LoadLoadingScene() { world().scenes().LoadAsync(loadingSceneKey); }
+
+bool LevelLoaderManager::HasNextLevel(int i) {
+  bool has = !world().scenes().GetLoadedScene(LevelSceneName(i)).empty();
+  Log::Debug(std::string("LevelLoaderManager: HasNextLevel ") + std::to_string(i) + " " + (has ? "true" : "false"));
+  return has;
+}
+
+std::string LevelLoaderManager::PercentText(float progress) {
+  if (!(progress >= 0)) progress = 0;
+  if (progress > 1) progress = 1;
+  return "%" + std::to_string(std::lround(progress * 100));
+}
+
+void LevelLoaderManager::Describe(Fields<LevelLoaderManager>& f) {
+  f.Field("slider", &LevelLoaderManager::slider)
+      .Field("loadingPercent", &LevelLoaderManager::loadingPercent)
+      .Field("versionName", &LevelLoaderManager::versionName)
+      .Field("levelScenesKey", &LevelLoaderManager::levelScenesKey)
+      .Field("loadingSceneKey", &LevelLoaderManager::loadingSceneKey)
+      .Field("levelsCount", &LevelLoaderManager::levelsCount);
+  f.Operation("LoadLoadingScene", &LevelLoaderManager::LoadLoadingScene);
+}
+
+}  // namespace rescue

@@ -1,0 +1,26 @@
+#include "ui/AlliesCount_Item.h"
+
+#include <string>
+
+#include "game_flow/GameManager.h"
+#include "platform/scene/Clock.h"
+#include "platform/widgets/TextLabel.h"
+
+namespace rescue {
+
+void AlliesCount_Item::SetValues() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || !alliesCountTxt) return;
+  pop_.Show(*alliesCountTxt, std::to_string(gm->allies.size()));
+}
+
+void AlliesCount_Item::OnFrame() {
+  if (alliesCountTxt) pop_.Update(*alliesCountTxt, clock().unscaledDeltaTime());
+}
+
+void AlliesCount_Item::Describe(Fields<AlliesCount_Item>& f) {
+  f.Field("alliesCountTxt", &AlliesCount_Item::alliesCountTxt);
+  f.Operation("SetValues", &AlliesCount_Item::SetValues);
+}
+
+}  // namespace rescue

@@ -1,0 +1,96 @@
+#include "ui/HUDPage.h"
+
+#include <string>
+
+#include "characters/PlayerController.h"
+#include "game_flow/GameManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/TextLabel.h"
+#include "progression/SaveOrLoadManager.h"
+#include "ui/PausePage.h"
+#include "ui/UI_Manager.h"
+
+namespace rescue {
+
+Ref<HUDPage> HUDPage::instance;
+
+void HUDPage::SetValuesOnSceneLoad() {
+  if (!instance) instance = Ref<HUDPage>(this);
+}
+
+void HUDPage::SetValues() {
+  SetSuperPowerBtn();
+  SetPauseBtn();
+  if (levelNameText) {
+    int level = SaveOrLoadManager::instance ? SaveOrLoadManager::instance->CurrentLevel() : -1;
+    levelNameText->SetText("Dungeon " + std::to_string(level));
+  }
+}
+
+void HUDPage::SetSuperPowerBtn() {
+  if (spBtnAnimator) spBtnAnimator->SetEnabled(false);
+  if (spReadyGlow) spReadyGlow->SetActive(false);
+  if (!spImage) return;
+  GameManager* gm = GameManager::instance.get();
+  int progress = gm ? gm->superPowerProgress : 0;
+  spImage->SetFillAmount(static_cast<float>(progress) / 3.0f);
+  if (spImage->fillAmount() < 1) return;
+  if (spBtnAnimator) spBtnAnimator->SetEnabled(true);
+  if (spReadyGlow) spReadyGlow->SetActive(true);
+  if (!superPowerBtn) return;
+  superPowerBtn->RemoveAllListeners();
+  superPowerBtn->AddListener([this] { OnSuperPower(); });
+}
+
+void HUDPage::OnSuperPower() {
+  GameManager* gm = GameManager::instance.get();
+  // The hero's blast starts here once his super-power routine exists.
+  if (gm) gm->superPowerProgress = 0;
+  if (superPowerBtn) superPowerBtn->RemoveAllListeners();
+  SetSuperPowerBtn();
+}
+
+void HUDPage::SetPauseBtn() {
+  if (!pauseBtn) return;
+  pauseBtn->RemoveAllListeners();
+  pauseBtn->AddListener([] {
+    QV::UI::UI_Manager* ui = QV::UI::UI_Manager::instance.get();
+    if (!ui) return;
+    PausePage* pause = ui->GetPageOfType<PausePage>();
+    if (!pause) {
+      Log::Error("HUDPage: no pause page in this scene");
+      return;
+    }
+    ui->OpenPage(Ref<QV::UI::QV_Page>(pause));
+  });
+}
+
+void HUDPage::SPButtonInteractable(bool b) {
+  if (superPowerBtnParent) superPowerBtnParent->SetActive(b);
+}
+
+void HUDPage::RefreshItems() {
+  if (HUDPage* hud = instance.get())
+    for (const auto& item : hud->items)
+      if (item) item->SetValues();
+}
+
+void HUDPage::Describe(Fields<HUDPage>& f) {
+  f.Field("items", &HUDPage::items)
+      .Field("superPowerBtn", &HUDPage::superPowerBtn)
+      .Field("superPowerBtnParent", &HUDPage::superPowerBtnParent)
+      .Field("spImage", &HUDPage::spImage)
+      .Field("spBtnAnimator", &HUDPage::spBtnAnimator)
+      .Field("pauseBtn", &HUDPage::pauseBtn)
+      .Field("levelNameText", &HUDPage::levelNameText)
+      .Field("tapFast", &HUDPage::tapFast)
+      .Field("spReadyGlow", &HUDPage::spReadyGlow);
+  f.Operation("Open", &HUDPage::Open);
+  f.Operation("SetValues", &HUDPage::SetValues).Operation("SetSuperPowerBtn", &HUDPage::SetSuperPowerBtn);
+}
+
+}  // namespace rescue

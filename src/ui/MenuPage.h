@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/scene/Ref.h"
+#include "platform/scenes/Fields.h"
+#include "ui/QV_Page.h"
+
+namespace rescue {
+
+class Button;
+
+// The main menu: its start button starts the level.
+class MenuPage : public QV::UI::QV_Page {
+ public:
+  static Ref<MenuPage> instance;
+
+  Ref<Button> startButton;
+
+  void SetValues() override;
+  void SetValuesOnSceneLoad() override;
+
+  static void Describe(Fields<MenuPage>& f);
+};
+
+}  // namespace rescue

@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/scene/Ref.h"
+#include "platform/scenes/Fields.h"
+#include "ui/QV_Page.h"
+
+namespace rescue {
+
+class Button;
+class Image;
+class TextLabel;
+
+// The settings page: a sound switch, a music switch and a way back. The switches act at once and
+// are kept with the window's settings, not in the save store.
+class SettingPage : public QV::UI::QV_Page {
+ public:
+  static Ref<SettingPage> instance;
+
+  Ref<Button> soundBtn;
+  Ref<Button> musicBtn;
+  Ref<Button> backBtn;
+  Ref<Image> soundIcon;   // dimmed while off
+  Ref<Image> musicIcon;
+  Ref<TextLabel> soundState;  // "ON" / "OFF"
+  Ref<TextLabel> musicState;
+
+  void SetValues() override;
+  void SetValuesOnSceneLoad() override;
+
+  void ToggleSound();
+  void ToggleMusic();
+  bool soundOn() const;
+  bool musicOn() const;
+
+  static void Describe(Fields<SettingPage>& f);
+
+ private:
+  void ShowSwitches();
+};
+
+}  // namespace rescue
