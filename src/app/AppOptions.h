@@ -12,6 +12,7 @@ struct AppOptions {
   std::string assets;        // the assets folder
   std::string script;
   std::optional<int> autoplayLevels;
+  std::string autoplayStyle = "tapper";  // or "idle": never touches the screen during fights
   uint64_t seed = 1;
   float dt = 1.0f / 60.0f;
   std::string dataDir;

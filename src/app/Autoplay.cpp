@@ -104,6 +104,8 @@ bool Autoplay::BeforeFrame(World& world) {
   // Hold while the hero walks; tap while he stands (a fight, a boss, the end of a wave).
   if (hero->canRun) {
     Press(world, true);
+  } else if (style_ == Style::Idle) {
+    Press(world, false);
   } else if (now - lastTap_ >= kTapInterval) {
     lastTap_ = now;
     Press(world, !pressed_);

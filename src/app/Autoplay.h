@@ -13,7 +13,10 @@ class World;
 // went (won, lost, stalled when the hero has not moved for a while, or no level in the scene).
 class Autoplay {
  public:
-  Autoplay(int levels, std::ostream& out) : levelsLeft_(levels), out_(out) {}
+  // Tapper holds while the hero walks and taps through every fight; Idle holds the walks too but
+  // never touches the screen while the band fights, so fights run at the hero's own pace.
+  enum class Style { Tapper, Idle };
+  Autoplay(int levels, std::ostream& out, Style style = Style::Tapper) : levelsLeft_(levels), out_(out), style_(style) {}
   // Called before every frame; false once the run is over.
   bool BeforeFrame(World& world);
   // 0 when every level played was won, 1 otherwise.
@@ -31,6 +34,7 @@ class Autoplay {
 
   int levelsLeft_;
   std::ostream& out_;
+  Style style_;
   int status_ = 0;
   int played_ = 0;
   Phase phase_ = Phase::Settle;

@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
   if (auto s = LoadStartScene(world, options.scene); !s) return Fail(s.error());
 
   std::optional<Autoplay> autoplay;
-  if (options.autoplayLevels) autoplay.emplace(*options.autoplayLevels, std::cout);
+  if (options.autoplayLevels)
+    autoplay.emplace(*options.autoplayLevels, std::cout,
+                     options.autoplayStyle == "idle" ? Autoplay::Style::Idle : Autoplay::Style::Tapper);
   if (options.headless) {
     if (script) return RunScript(world, *script, options.dt, GameScriptHooks(world), std::cout);
     while (autoplay->BeforeFrame(world)) world.Tick(options.dt);

@@ -28,7 +28,8 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("rescue-run ", 0), 0u);
   for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--seed", "x"}, {"--dt", "0"},
-                                       {"--dt", "nan"}, {"--at", "nan"}, {"--window", "10x"}, {"--platform", "mars"}, {"--scene"}}) {
+                                       {"--dt", "nan"}, {"--at", "nan"}, {"--window", "10x"}, {"--platform", "mars"}, {"--scene"},
+                                       {"--autoplay-style", "lazy"}, {"--autoplay-style"}}) {
     auto r = RunGame(bad);
     EXPECT_EQ(r.status, 2) << bad[0];
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << bad[0];

@@ -19,6 +19,7 @@ Json Num(double v) {
   return Json(r);
 }
 Json Vec(double x, double y, double z) { return Json::array({Num(x), Num(y), Num(z)}); }
+Json Vec2(double x, double y) { return Json::array({Num(x), Num(y)}); }
 Json Ref(const std::string& id) { return Json{{"ref", id}}; }
 
 Json Instance(const std::string& tmpl, const std::string& id, Json position, Json extra = Json::object()) {
@@ -504,6 +505,12 @@ std::string GenerateLevel(const LevelRow& row, const Theme& theme) {
          {"components", Json::array({Json{{"type", "Canvas"}, {"mode", "screen"}, {"sortOrder", 5}},
                                      Json{{"type", "ObjectPool"}, {"amountToPool", 20}, {"objectToPool", "templates/attackText.json"}}})}});
   b.Add({{"id", "timing"}, {"name", "Timing"}, {"components", Json::array({Json{{"type", "Timing"}, {"timeScaleFactor", 0.25}}})}});
+  // The play area under the pages takes the hold and the taps.
+  b.Add({{"id", "hud"}, {"name", "HUD"}, {"components", Json::array({Json{{"type", "Canvas"}, {"mode", "screen"}}})},
+         {"children", Json::array({Json{{"id", "playArea"}, {"name", "PlayArea"},
+                                        {"components", Json::array({Json{{"type", "UiRect"}, {"anchorMin", Vec2(0, 0)}, {"anchorMax", Vec2(1, 1)}},
+                                                                    Json{{"type", "Image"}, {"color", Json::array({1, 1, 1, 0})}, {"raycastTarget", true}},
+                                                                    Json{{"type", "TouchControl"}}})}}})}});
   if (row.tutorial) b.Add(Instance("tutorial", "tutorial", Vec(0, 0, 0)));
   b.Add(Instance("pages", "pages", Vec(0, 0, 0)));
 
