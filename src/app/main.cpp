@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "app/AssetsFolder.h"
 #include "app/AppComponents.h"
 #include "app/AppOptions.h"
 #include "app/AppServices.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   ComponentRegistry registry;
   RegisterAllComponents(registry);
   WorldConfig config;
-  config.assets = options.assets.empty() ? std::string(RESCUE_SOURCE_ASSETS) : options.assets;
+  config.assets = AssetsFolder(options.assets, ProgramFile());
   config.seed = options.seed;
   config.registry = &registry;
   World world(config);

@@ -19,7 +19,9 @@ std::string Slurp(const std::string& file) {
 }
 }  // namespace
 
-ProcessResult RunGame(const std::vector<std::string>& args) {
+ProcessResult RunGame(const std::vector<std::string>& args) { return RunProgram(RESCUE_RUN_EXE, args); }
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
   char outName[] = "/tmp/rescue-out-XXXXXX";
   char errName[] = "/tmp/rescue-err-XXXXXX";
   int outFd = mkstemp(outName);
@@ -33,7 +35,7 @@ ProcessResult RunGame(const std::vector<std::string>& args) {
     dup2(outFd, 1);
     dup2(errFd, 2);
     std::vector<char*> argv;
-    std::string exe = RESCUE_RUN_EXE;
+    std::string exe = program;
     argv.push_back(exe.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());

@@ -12,6 +12,8 @@ struct ProcessResult {
 
 // Runs the game executable with arguments (no shell), capturing both streams.
 ProcessResult RunGame(const std::vector<std::string>& args);
+// The same for another program, by its path.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 std::vector<std::string> Lines(const std::string& text);
 
 }  // namespace rescue::test
