@@ -41,6 +41,11 @@ void Autoplay::Report(World& world, const std::string& outcome) {
   if (gm) {
     line["wave"] = gm->currentWaveIndex;
     line["band"] = gm->allies.size();
+    // Allies on their reward points have left the band list; the hero's point counts them.
+    if (gm->reachedMultiplier > 0) {
+      line["band"] = gm->reachedMultiplier - 1;
+      line["multiplier"] = gm->reachedMultiplier;
+    }
   }
   out_ << line.dump() << '\n';
   out_.flush();
@@ -64,8 +69,12 @@ bool Autoplay::NextLevel(World& world) {
 }
 
 bool Autoplay::BeforeFrame(World& world) {
-  if (levelsLeft_ <= 0) return false;
   const double now = world.clock().unscaledTime();
+  if (phase_ == Phase::Celebrate) {
+    if (now - phaseStart_ < kCelebrateSeconds) return true;
+    return levelsLeft_ > 0 && NextLevel(world);
+  }
+  if (levelsLeft_ <= 0) return false;
   if (phaseStart_ < 0) phaseStart_ = now;
   GameManager* gm = GameManager::instance.get();
   PlayerController* hero = gm ? gm->player.get() : nullptr;
@@ -85,7 +94,8 @@ bool Autoplay::BeforeFrame(World& world) {
 
   std::string outcome;
   if (!gm || !hero) outcome = "the level went away";
-  else if (gm->isLevelEnded) outcome = "won";
+  // Won once the hero stands on his reward point and the end of the level has begun.
+  else if (gm->reachedMultiplier > 0) outcome = "won";
   else if (!hero->isAlive) outcome = "lost";
   if (outcome.empty() && hero) {
     Vec3 at = hero->transform().position();
@@ -99,7 +109,10 @@ bool Autoplay::BeforeFrame(World& world) {
   if (!outcome.empty()) {
     Press(world, false);
     Report(world, outcome);
-    return outcome == "won" && levelsLeft_ > 0 && NextLevel(world);
+    if (outcome != "won") return false;
+    phase_ = Phase::Celebrate;
+    phaseStart_ = now;
+    return true;
   }
   // Hold while the hero walks; tap while he stands (a fight, a boss, the end of a wave).
   if (hero->canRun) {

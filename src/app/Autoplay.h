@@ -24,10 +24,13 @@ class Autoplay {
 
   static constexpr double kSettleSeconds = 0.5;
   static constexpr double kStallSeconds = 20;
+  // After a win the end of the level plays out (the band cheering, the reward camera) before the
+  // next level or the end of the run.
+  static constexpr double kCelebrateSeconds = 2.5;
   static constexpr double kTapInterval = 0.25;
 
  private:
-  enum class Phase { Settle, Play };
+  enum class Phase { Settle, Play, Celebrate };
   void Report(World& world, const std::string& outcome);
   void Press(World& world, bool down);
   bool NextLevel(World& world);

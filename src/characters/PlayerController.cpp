@@ -71,10 +71,11 @@ void PlayerController::OnFrame() {
     speed = normalSpeed;
     CloseInOnTarget();
   }
-  // The reward-run step (CheckRewards) joins here with the reward run.
+  // In the frame the walk ends the level, so the walk's end branch is not taken again.
+  GameManager* gm = GameManager::instance.get();
+  if (gm && gm->isLevelEnded) CheckRewards();
   if (isWaitingForEnd && anim) anim->PlayCheerUpAnim();
   if (chosenEnemy && canAttack) AttackStep();
-  GameManager* gm = GameManager::instance.get();
   if (playerCanvas && gm && gm->mainCameraObj)
     playerCanvas->transform().LookAt(gm->mainCameraObj->transform().position());
 }
@@ -147,8 +148,8 @@ void PlayerController::Move() {
     gm.DebugLog(object().name(), "Arrived to dungeon Entry point", false);
     gm.EngageInDungeon();
   } else if (!gm.isBossplayed) {
-    // Without its staged intro the boss wave is fought like any other.
-    gm.EngageInDungeon();
+    // The intro's end engages the dungeon; until then he stands here.
+    gm.StartRoutine(gm.BossIntro());
   }
 }
 
@@ -308,7 +309,12 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Operation("PlayShululuSFX", &PlayerController::PlayShululuSFX)
       .Operation("PlaySuperPowerFirstPart", &PlayerController::PlaySuperPowerFirstPart)
       .Operation("PlaySuperPowerSecondPart", &PlayerController::PlaySuperPowerSecondPart)
-      .Operation("PlayPeopleCheereUp", &PlayerController::PlayPeopleCheereUp);
+      .Operation("PlayPeopleCheereUp", &PlayerController::PlayPeopleCheereUp)
+      .Operation("ShakeCamera", &PlayerController::ShakeCamera)
+      .Operation("CheckRewards", &PlayerController::CheckRewards)
+      .Operation("PlayerInRewardPoint", &PlayerController::PlayerInRewardPoint)
+      .Operation("CheckDistanceToRewardPoint", &PlayerController::CheckDistanceToRewardPoint)
+      .Operation("GoToRewardPoint", &PlayerController::GoToRewardPoint);
 }
 
 }  // namespace rescue

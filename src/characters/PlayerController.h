@@ -171,6 +171,16 @@ class PlayerController : public Component {
 
   // --- cameras
   void ChangeCamera(Ref<VirtualCamera> active);
+  void ShakeCamera();
+  void ChangeCamVariable(Ref<VirtualCamera> cam);
+  Routine ChangeCameraSetting(Ref<VirtualCamera> active);
+
+  // --- the reward run at the end of the level
+  void CheckRewards();
+  Routine PlayerInRewardPoint();
+  void CheckDistanceToRewardPoint();
+  void GoToRewardPoint();
+  void DestroyLastStandingPos(RandomPositions* randomPosition);
 
   // --- health
   virtual void Die();

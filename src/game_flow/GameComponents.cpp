@@ -7,7 +7,10 @@
 #include "characters/EnemyController.h"
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
+#include "characters/camFollow.h"
 #include "game_flow/GameManager.h"
+#include "game_flow/RewardPointSetting.h"
+#include "game_flow/RewardTrackColors.h"
 #include "game_flow/TouchControl.h"
 #include "level/Corridor.h"
 #include "level/GameData.h"
@@ -44,7 +47,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<Enemy_Boss>("Enemy_Boss");
   registry.Register<HealthScript>("HealthScript");
   registry.Register<PlayerController>("PlayerController");
+  registry.Register<camFollow>("camFollow");
   registry.Register<GameManager>("GameManager");
+  registry.Register<RewardPointSetting>("RewardPointSetting");
+  registry.Register<RewardTrackColors>("RewardTrackColors");
   registry.Register<TouchControl>("TouchControl");
   registry.Register<Corridor>("Corridor");
   registry.Register<GameData>("GameData");

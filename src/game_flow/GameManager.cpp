@@ -41,8 +41,10 @@ void GameManager::OnFirstFrame() {
   if (player) player->canRun = false;
   if (!mainCameraObj)
     if (SceneObject* cam = world().FindWithTag("MainCamera")) mainCameraObj = Ref<SceneObject>(cam);
-  // The reward track is laid out from the last wave by InstantiateRewardPoint, which comes with the
-  // reward-track layout.
+  if (!waves.empty() && waves.back()) {
+    WaveController& last = *waves.back();
+    if (last.rewardPointBegin && last.rewardPointEnd) InstantiateRewardPoint();
+  }
 }
 
 void GameManager::OnFrame() {
@@ -159,6 +161,7 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Field("healthbarColors", &GameManager::healthbarColors)
       .Field("level2Xp", &GameManager::level2Xp)
       .Field("levelUpFactor", &GameManager::levelUpFactor)
+      .Field("reachedMultiplier", &GameManager::reachedMultiplier)
       .Field("mouseOffset", &GameManager::mouseOffset);
   f.Operation("StartLevel", &GameManager::StartLevel)
       .Operation("StartWave", &GameManager::StartWave)
@@ -168,12 +171,14 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Operation("RiseAttackSpeedOnTap", &GameManager::RiseAttackSpeedOnTap)
       .Operation("ShowAttacktext", &GameManager::ShowAttacktext)
       .Operation("EngageInDungeon", &GameManager::EngageInDungeon)
+      .Operation("BossIntro", &GameManager::BossIntro)
       .Operation("StartEndWaveCor", &GameManager::StartEndWaveCor)
       .Operation("ExitDungeon", &GameManager::ExitDungeon)
       .Operation("EndWaveCor", &GameManager::EndWaveCor)
       .Operation("EndWaveCorForAllies", &GameManager::EndWaveCorForAllies)
       .Operation("ResetFollowQueue", &GameManager::ResetFollowQueue)
-      .Operation("CheckSuperPowerActivate", &GameManager::CheckSuperPowerActivate);
+      .Operation("CheckSuperPowerActivate", &GameManager::CheckSuperPowerActivate)
+      .Operation("InstantiateRewardPoint", &GameManager::InstantiateRewardPoint);
 }
 
 }  // namespace rescue

@@ -19,6 +19,7 @@ class Enemy_Base;
 class MeshRenderer;
 class VirtualCamera;
 class RigidBody;
+class Enemy_Boss;
 class UiRect;
 
 // The level's one manager: waves, band, enemies being fought, the super-power gauge, the tap boost,
@@ -55,6 +56,9 @@ class GameManager : public Component {
   std::vector<HealthbarColorsConfig> healthbarColors;  // kept for the scene; nothing reads it
   int level2Xp = 15;
   float levelUpFactor = 1.33f;
+  // The multiplier the hero reached on the reward track (the number on his point's label, 2 for "x2");
+  // 0 until he stands on it. The win page shows it.
+  int reachedMultiplier = 0;
 
   void OnCreate() override;
   void OnFirstFrame() override;
@@ -96,6 +100,14 @@ class GameManager : public Component {
   void TakeDamage(Ref<AlliesController> character, float damageAmount);
   void Rage(bool r);
   void CheckSuperPowerActivate();
+
+  // --- the boss wave's intro
+  Routine BossIntro();
+  // The last guard of the second-to-last wave, empty when that is not a boss.
+  Ref<Enemy_Boss> BossOfTheLevel() const;
+
+  // --- reward track
+  void InstantiateRewardPoint();
 
   static void Describe(Fields<GameManager>& f);
 

@@ -4,6 +4,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/UiRect.h"
+#include "ui/UI_Manager.h"
 
 namespace rescue {
 
@@ -13,6 +14,8 @@ void ObjectPool::OnCreate() { instance = this; }
 
 void ObjectPool::OnFirstFrame() {
   mainCanvas = &object();
+  if (QV::UI::UI_Manager* pages = QV::UI::UI_Manager::instance.get(); pages && pages->attackText)
+    objectToPool = pages->attackText;
   pooledObjects.clear();
   if (!objectToPool) {
     Log::Error("ObjectPool on '" + object().name() + "': no attack text template (objectToPool); taps show no text");

@@ -21,7 +21,7 @@ class ObjectPool : public Component {
   Ref<SceneObject> mainCanvas;
   int amountToPool = 20;
   std::vector<Ref<UiRect>> pooledObjects;
-  // The text template; the page manager's attack text takes its place when the scene has one.
+  // The text template: the page manager's attack text, or this one in a scene without pages.
   TemplateRef objectToPool;
 
   void OnCreate() override;

@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scenes/Fields.h"
+#include "platform/scenes/TemplateRef.h"
 #include "ui/QV_Page.h"
 #include "ui/UI_Items.h"
 
@@ -24,7 +25,7 @@ class UI_Manager : public Component {
   Ref<QV_Page> hud;
   std::vector<Ref<QV_Page>> allPages;
   std::vector<Ref<UI_Items>> allItems;
-  Ref<UiRect> attackText;           // template of the floating attack text, read by the text pool
+  TemplateRef attackText;           // template of the floating attack text, read by the text pool
   Ref<ParticleEffect> atRenderer;   // kept for the scene; nothing reads it
 
   void OnCreate() override;

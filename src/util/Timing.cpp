@@ -21,7 +21,7 @@ void Timing::OnFrame() {
     // A factor of 0 (or below) freezes the game; the clock keeps its last step then, since a step
     // of 0 s could never advance.
     c.SetPhysicsStep(c.timeScale() * kPhysicsStepAtScaleOne);
-  } else {
+  } else if (world().input().KeyUp(Key::A)) {
     c.SetTimeScale(timeScale);
     c.SetPhysicsStep(fixedTimeScale);
   }

@@ -5,9 +5,9 @@
 namespace rescue {
 
 // Play-testing aid: while the A key is held the game runs at timeScaleFactor, with the physics
-// step scaled alike; otherwise the time scale and step taken at the first frame come back. It
-// writes both every frame, so any other change of the time scale (pause, tutorials) lasts only
-// until its next frame.
+// step scaled alike; releasing A brings back the time scale and step taken at the first frame.
+// Between presses it leaves the clock alone, so the pause page and the tutorials can still
+// freeze the game.
 class Timing : public Component {
  public:
   float timeScaleFactor = 0;

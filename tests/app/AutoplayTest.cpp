@@ -23,6 +23,10 @@ TEST(Autoplay, PlaysALevelToItsEnd) {
   Json line = OnlyLine(r);
   EXPECT_EQ(line["outcome"], "won");
   EXPECT_EQ(line["scene"], "Final Stretch");
+  // Three allies wait at the finish: they take x1 to x3 and the hero stands on x4.
+  EXPECT_EQ(line["multiplier"], 4);
+  EXPECT_EQ(line["band"], 3);
+  EXPECT_GT(line["t"].get<double>(), 6) << "won only once the hero stands on his point";
 }
 
 // The test level through every dungeon: every prisoner in the band when the level ends.
@@ -33,6 +37,8 @@ TEST(Autoplay, PlaysTheTestLevelThroughEveryDungeon) {
   EXPECT_EQ(line["outcome"], "won");
   EXPECT_EQ(line["wave"], 3);
   EXPECT_EQ(line["band"], 3);
+  // The whole band on the reward track: x1 to x3 for the allies, x4 for the hero.
+  EXPECT_EQ(line["multiplier"], 4);
 }
 
 // A guard and a hero who cannot hurt each other: the fight never ends.

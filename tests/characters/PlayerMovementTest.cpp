@@ -218,7 +218,9 @@ TEST(HeroWalk, EndOfPointsBranchDependsOnTheWaveKind) {
     f.gm->StartLevel();
     LogCapture log;
     (*f.gw)->Tick(1.0f / 60);
-    EXPECT_EQ(f.gm->isLevelEnded, c.endsLevel);
+    // The end disarms itself; with no reward track here the reward run ends where the hero stands.
+    EXPECT_EQ(!f.gm->canEnd, c.endsLevel);
+    EXPECT_EQ(f.hero->isWaitingForEnd, c.endsLevel);
     EXPECT_EQ(f.gm->currentWaveIndex, c.endsLevel ? c.waves : c.wave);
     EXPECT_EQ(log.Contains("Hero<color=green> ==> </color>Arrived to dungeon Entry point"), c.logsArrival);
   }

@@ -20,8 +20,8 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 
 // A hero, a full-screen play area and the game's attack-text pool on its own screen canvas.
-std::string Scene(const std::string& pool) {
-  return R"({ "format": 1, "name": "Attack texts", "objects": [
+std::string Scene(const std::string& pool, const std::string& extra = "") {
+  return R"({ "format": 1, "name": "Attack texts", "objects": [)" + extra + R"(
   { "id": "save", "name": "Save", "components": [ { "type": "SaveOrLoadManager" } ] },
   { "id": "hero", "name": "Hero", "tag": "Player", "components": [ { "type": "PlayerController" } ] },
   { "id": "gm", "name": "GameManager", "components": [ { "type": "GameManager", "player": { "ref": "hero" }, "waves": [] } ] },
@@ -36,8 +36,8 @@ const std::string kPool = R"({ "type": "ObjectPool", "objectToPool": "templates/
 
 class AttackTextTest : public ::testing::Test {
  protected:
-  void Load(const std::string& pool = kPool) {
-    Status s = game->LoadSceneText(Scene(pool));
+  void Load(const std::string& pool = kPool, const std::string& extra = "") {
+    Status s = game->LoadSceneText(Scene(pool, extra));
     ASSERT_TRUE(s.ok()) << (s.ok() ? "" : s.error());
     (*game)->Tick(kDt);
     hero = (*game)->FindFirst<PlayerController>();
@@ -157,6 +157,14 @@ TEST_F(AttackTextTest, APoolWithoutAUsableTemplateMakesNothingAndPressesShowNoth
     Tap({414, 800});
     EXPECT_EQ(pool_->GetPooledObjects(), nullptr);
   }
+}
+
+TEST_F(AttackTextTest, ThePageManagersAttackTextIsTheTemplateWhenTheSceneHasOne) {
+  Load(R"({ "type": "ObjectPool", "amountToPool": 3 })",
+       R"({ "id": "pages", "name": "Pages", "components": [ { "type": "UI_Manager", "attackText": "templates/attackText.json" } ] },)");
+  ASSERT_EQ(pool_->pooledObjects.size(), 3u);
+  EXPECT_EQ(pool_->objectToPool.path(), "templates/attackText.json");
+  EXPECT_TRUE(pool_->pooledObjects[0]->object().Get<AttackPlusText>());
 }
 
 }  // namespace

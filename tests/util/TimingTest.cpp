@@ -50,11 +50,21 @@ TEST_F(TimingTest, HoldingAScalesTimeAndThePhysicsStepAndReleasingRestoresWhatIt
   }
 }
 
-TEST_F(TimingTest, AnyOtherChangeOfTheTimeScaleLastsOnlyUntilItsNextFrame) {
+TEST_F(TimingTest, APauseStaysWhileAIsUpAndReleasingAStillRestoresTheFirstFrameValues) {
   Start(0.25f);
-  world().clock().SetTimeScale(0);  // a pause page freezing the game
+  world().clock().SetTimeScale(0);  // the pause page freezing the game
+  for (int i = 0; i < 5; ++i) world().Tick(kDt);
+  EXPECT_FLOAT_EQ(world().clock().timeScale(), 0);
+  world().clock().SetTimeScale(1);  // resumed
+
+  Key(true);
+  EXPECT_FLOAT_EQ(world().clock().timeScale(), 0.25f);
+  world().clock().SetTimeScale(0);  // paused while A is held: A wins while it is down
   world().Tick(kDt);
+  EXPECT_FLOAT_EQ(world().clock().timeScale(), 0.25f);
+  Key(false);
   EXPECT_FLOAT_EQ(world().clock().timeScale(), 1);
+  EXPECT_FLOAT_EQ(world().clock().physicsStep(), 0.02f);
 }
 
 TEST_F(TimingTest, AFactorOfZeroFreezesTheGameButKeepsAPhysicsStepThatCanAdvance) {

@@ -163,6 +163,15 @@ std::vector<Sound> GameSounds() {
     Mix(s, Hiss(71, 0.9f, 0.2f, 0.08f, 0.06f, 0.35f, 0.6f));
     add("roar", Finish(s, 0.85f));
   }
+  {
+    // The boss: lower and longer than a guard's roar, with a growl through it.
+    std::vector<float> s = Tone(Wave::Saw, 80, 55, 1.4f, 0.12f, 0.9f, 0.6f);
+    Mix(s, Tone(Wave::Saw, 83, 52, 1.4f, 0.12f, 0.9f, 0.5f));
+    Mix(s, Tone(Wave::Square, 40, 28, 1.4f, 0.15f, 0.8f, 0.3f));
+    Mix(s, Hiss(73, 1.4f, 0.25f, 0.06f, 0.08f, 0.7f, 0.6f));
+    for (size_t i = 0; i < s.size(); ++i) s[i] *= 0.75f + 0.25f * std::sin(2 * kPi * 23 * TimeOf(i));
+    add("boss_roar", Finish(s, 0.9f));
+  }
   add("level_up", Finish(Jingle({{3, 0.09f}, {7, 0.09f}, {10, 0.09f}, {15, 0.25f}}, Wave::Square, 0.15f), 0.7f));
   add("click", Finish(Tone(Wave::Sine, 1400, 900, 0.04f, 0.001f, 0.01f, 0.5f), 0.5f));
   add("win", Finish(Jingle({{0, 0.12f}, {4, 0.12f}, {7, 0.12f}, {12, 0.12f}, {7, 0.1f}, {12, 0.4f}}, Wave::Triangle, 0.2f), 0.7f));

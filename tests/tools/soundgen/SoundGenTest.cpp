@@ -43,7 +43,7 @@ TEST(SoundGen, EverySoundIsAShortAudibleMonoClip) {
     EXPECT_LE(peak, 0.95f) << "too close to clipping";
     EXPECT_LT(std::fabs(s.samples.back()), 0.01f) << "ends with a click";
   }
-  for (const char* needed : {"footstep_1", "hit_1", "swoosh", "potion", "trap", "gate", "cheer", "roar", "level_up",
+  for (const char* needed : {"footstep_1", "hit_1", "swoosh", "potion", "trap", "gate", "cheer", "roar", "boss_roar", "level_up",
                              "click", "win", "lose"})
     EXPECT_TRUE(names.contains(needed)) << needed;
   // The same samples on every run.
