@@ -80,6 +80,11 @@ std::string CheckRow(const LevelRow& r) {
     if (w.guards > 12) return at + "a yard holds at most 12 guards";
     if (w.traps + w.potions > 12) return at + "a road holds at most 12 traps and potions";
   }
+  int prisoners = 0;
+  for (const WaveRow& w : r.waves) prisoners += w.prisoners;
+  if (prisoners + 1 > kRewardLabels)
+    return "the reward track has labels for " + std::to_string(kRewardLabels - 1) + " prisoners and the hero, not " +
+           std::to_string(prisoners);
   const WaveRow& last = r.waves.back();
   if (last.guards || last.prisoners) return "the final stretch has no guards and no prisoners";
   return {};
@@ -232,14 +237,21 @@ struct Builder {
       const double trackLength = trackEnd - begin + 6;
       children.push_back(Instance("kit/reward_track", w + "track", Vec(begin - start - 2 + trackLength / 2, 0, 0),
                                   {{"name", "RewardTrack"}, {"scale", Vec(trackLength / 10.0, 1, 1)}}));
-      Add({{"id", "rewardBegin"}, {"name", "RewardBegin"}, {"position", Vec(begin, 0.13, 0)}});
-      Add({{"id", "rewardEnd"}, {"name", "RewardEnd"}, {"position", Vec(trackEnd, 0.13, 0)}});
-      Add(Instance("reward_labels", "rewardLabels", Vec(begin, 0, 0), {{"name", "RewardCanvas"}}));
+      // Tiles run from green through gold and orange to red, low to high.
+      Add({{"id", "rewardBegin"}, {"name", "RewardBegin"}, {"position", Vec(begin, 0, 0)},
+           {"components", Json::array({Json{{"type", "RewardTrackColors"},
+                                            {"colors", Json::array({Vec(0.3, 0.8, 0.35), Vec(1, 0.85, 0.2), Vec(1, 0.5, 0.15), Vec(0.9, 0.2, 0.45)})}}})}});
+      Add({{"id", "rewardEnd"}, {"name", "RewardEnd"}, {"position", Vec(trackEnd, 0, 0)}});
+      Add(Instance("reward_labels", "rewardLabels", Vec(0, 0, 0)));
       const double mid = (begin + trackEnd) / 2;
-      Add({{"id", "rewardCam"}, {"name", "RewardCam"}, {"position", Vec(mid - 4 - points * 0.5, 9 + points * 0.35, -9 - points * 0.45)},
-           {"rotation", Vec(38, 25, 0)}, {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 0}}})}});
+      Add({{"id", "rewardFocus"}, {"name", "RewardFocus"}, {"position", Vec(mid, 0, -1.6)}});
+      const double back = 6 + (trackEnd - begin) * 0.45;  // the longer the row, the further back the view
+      Add({{"id", "rewardCam"}, {"name", "RewardCam"}, {"position", Vec(mid - back, 5 + back * 0.6, -2.5)},
+           {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 0}, {"lookAt", Ref("rewardFocus")}},
+                                       Json{{"type", "AimComposer"}, {"horizontalDamping", 0}, {"softZoneWidth", 0.8}}})}});
+      (void)points;
       waveComp["rewardCanvas"] = Ref("rewardLabels");
-      waveComp["rewardTextOffset"] = Vec(0, 1.6, -2.6);
+      waveComp["rewardTextOffset"] = Vec(0, 0.9, -3);
       waveComp["rewardPointBegin"] = Ref("rewardBegin");
       waveComp["rewardPointEnd"] = Ref("rewardEnd");
       waveComp["rewardPointPrefab"] = Json::array({"templates/reward_point_a.json", "templates/reward_point_b.json"});
@@ -483,7 +495,8 @@ std::string GenerateLevel(const LevelRow& row, const Theme& theme) {
                                      Json{{"type", "AudioListener"}}})}});
   b.Add({{"id", heroCam}, {"name", "HeroCam"}, {"position", Vec(-9, 11, 0)},
          {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 10}, {"follow", Ref("hero")}, {"lookAt", Ref("hero")}},
-                                     Json{{"type", "FollowTransposer"}, {"followOffset", Vec(-9, 11, 0)}, {"binding", "WorldSpace"}},
+                                     Json{{"type", "camFollow"}, {"target", Ref("hero")}, {"offset", Vec(-9, 11, 0)},
+                                          {"inDungeonOffset", Vec(-13, 15, -5)}},
                                      Json{{"type", "AimComposer"}, {"horizontalDamping", 0.5}, {"softZoneWidth", 0.8}},
                                      Json{{"type", "CameraNoise"}, {"amplitudeGain", 0}}})}});
   b.Add(Instance("hero", "hero", Vec(0, 0, 0), {{"rotation", Vec(0, 90, 0)}, {"set", {{"PlayerController.vistarigCamera", Ref(heroCam)}}}}));

@@ -43,6 +43,7 @@ struct Theme {
 
 inline constexpr int kSmallCage = 4;   // prisoners the small cage holds
 inline constexpr int kLargeCage = 10;  // and the large one
+inline constexpr int kRewardLabels = 40;  // labels in templates/reward_labels.json: one per prisoner and the hero
 
 // Parses the table; a bad row fails with "FILE:LINE: what is wrong".
 bool ParseTable(std::string_view text, const std::string& file, std::vector<LevelRow>& out, std::string& error);
