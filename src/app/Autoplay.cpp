@@ -5,13 +5,17 @@
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "game_flow/TouchControl.h"
+#include "level/LevelLoaderManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/scenes/Json.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/widgets/UiLayout.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/UiRect.h"
+#include "ui/MenuPage.h"
+#include "ui/WinPage.h"
 
 namespace rescue {
 namespace {
@@ -68,24 +72,68 @@ bool Autoplay::NextLevel(World& world) {
   return true;
 }
 
-bool Autoplay::BeforeFrame(World& world) {
-  const double now = world.clock().unscaledTime();
-  if (phase_ == Phase::Celebrate) {
+// The menu's play button, pressed as a finger would; a scene without a menu is started directly.
+bool Autoplay::StartLevel(World& world) {
+  GameManager* gm = GameManager::instance.get();
+  MenuPage* menu = MenuPage::instance.get();
+  if (menu && menu->startButton && menu->object().activeInHierarchy()) {
+    if (auto s = UiLayout::ClickButton(world, menu->startButton->object().name()); s) return true;
+    else Log::Warning("autoplay: " + s.error() + "; starting the level directly");
+  }
+  gm->StartLevel();
+  return true;
+}
+
+bool Autoplay::LeaveWonLevel(World& world, double now) {
+  WinPage* win = WinPage::instance.get();
+  if (!win || !win->nextLevelBtn) {
     if (now - phaseStart_ < kCelebrateSeconds) return true;
     return levelsLeft_ > 0 && NextLevel(world);
   }
+  if (levelsLeft_ <= 0) return now - phaseStart_ < kCelebrateSeconds;
+  if (!win->finished() || !win->nextLevelBtn->object().activeInHierarchy()) {
+    if (now - phaseStart_ < kWinPageSeconds) return true;
+    Log::Error("autoplay: the win page offered no next level");
+    status_ = 1;
+    return false;
+  }
+  if (auto s = UiLayout::ClickButton(world, win->nextLevelBtn->object().name()); !s) {
+    Log::Error("autoplay: " + s.error());
+    status_ = 1;
+    return false;
+  }
+  wonManager_ = GameManager::instance;
+  phase_ = Phase::Settle;
+  phaseStart_ = -1;
+  return true;
+}
+
+bool Autoplay::BeforeFrame(World& world) {
+  const double now = world.clock().unscaledTime();
+  if (phase_ == Phase::Celebrate) return LeaveWonLevel(world, now);
   if (levelsLeft_ <= 0) return false;
   if (phaseStart_ < 0) phaseStart_ = now;
   GameManager* gm = GameManager::instance.get();
   PlayerController* hero = gm ? gm->player.get() : nullptr;
 
   if (phase_ == Phase::Settle) {
+    // The won level is still up until its next level arrives; the loading scene brings it.
+    const bool loading = (gm && wonManager_.get() == gm) || (!gm && world.FindFirst<LevelLoaderManager>());
+    if (loading) {
+      if (loadingSince_ < 0) loadingSince_ = now;
+      phaseStart_ = now;  // the settling starts once the level is there
+      if (now - loadingSince_ < kLoadingSeconds) return true;
+      Report(world, "the next level did not load");
+      return false;
+    }
+    loadingSince_ = -1;
     if (now - phaseStart_ < kSettleSeconds) return true;
     if (!gm || !hero) {
       Report(world, "no level in this scene");
       return false;
     }
-    gm->StartLevel();  // what the menu's start button does
+    wonManager_.reset();
+    if (!StartLevel(world)) return false;
     phase_ = Phase::Play;
     lastProgressAt_ = hero->transform().position();
     lastProgressTime_ = now;

@@ -3,14 +3,18 @@
 #include <string>
 
 #include "platform/core/Vec3.h"
+#include "platform/scene/Ref.h"
 
 namespace rescue {
 
 class World;
+class GameManager;
 
-// Plays levels by itself with the input a player gives: it starts the level, holds the play area
-// while the hero walks and taps it while he stands and fights. One JSON line per level says how it
-// went (won, lost, stalled when the hero has not moved for a while, or no level in the scene).
+// Plays levels by itself with the input a player gives: it presses the menu's play button (or starts
+// the level itself where a scene has no menu), holds the play area while the hero walks and taps it
+// while he stands and fights, and after a win presses the win page's next level, which goes through
+// the loading scene. One JSON line per level says how it went (won, lost, stalled when the hero has
+// not moved for a while, or no level in the scene).
 class Autoplay {
  public:
   // Tapper holds while the hero walks and taps through every fight; Idle holds the walks too but
@@ -28,12 +32,18 @@ class Autoplay {
   // next level or the end of the run.
   static constexpr double kCelebrateSeconds = 2.5;
   static constexpr double kTapInterval = 0.25;
+  // How long the loading scene and the win page's pouring may take before the run gives up.
+  static constexpr double kLoadingSeconds = 20;
+  static constexpr double kWinPageSeconds = 60;
 
  private:
   enum class Phase { Settle, Play, Celebrate };
   void Report(World& world, const std::string& outcome);
   void Press(World& world, bool down);
   bool NextLevel(World& world);
+  bool StartLevel(World& world);
+  // After a win: the win page's next-level button when the scene has one, else the build list.
+  bool LeaveWonLevel(World& world, double now);
 
   int levelsLeft_;
   std::ostream& out_;
@@ -46,6 +56,8 @@ class Autoplay {
   double lastTap_ = 0;
   Vec3 lastProgressAt_;
   double lastProgressTime_ = 0;
+  double loadingSince_ = -1;
+  Ref<GameManager> wonManager_;  // the game manager of the level just won, until it is gone
 };
 
 }  // namespace rescue

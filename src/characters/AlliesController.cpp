@@ -301,48 +301,6 @@ void AlliesController::StopRunParticles() {
   if (walkParticle) walkParticle->Stop();
 }
 
-void AlliesController::CheckEndPosiotion(Vec3 pos, int index) {
-  MoveToQueue(false);
-  if (navAgent) navAgent->SetEnabled(false);
-  canRun = false;
-  canExit = false;
-  if (capsulCollider) capsulCollider->SetEnabled(false);
-
-  const float runSpeed = player ? player->runSpeed : 0;
-  transform().SetPosition(MoveTowards(transform().position(), pos, runSpeed * 0.7f * clock().deltaTime()));
-  transform().LookAt(pos);
-
-  const Vec3 here = transform().position();
-  if (!(std::fabs(here.x - EndPosition.x) < 0.5f && std::fabs(here.z - EndPosition.z) < 0.3f)) return;
-
-  GameManager* gm = GameManager::instance.get();
-  if (gm) {
-    auto inRange = [index](const auto& list) { return index >= 0 && index < static_cast<int>(list.size()); };
-    if (!inRange(gm->rewardPointParticles) || !inRange(gm->rewardPointOldQuad))
-      Log::Error("AlliesController '" + object().name() + "': reward point " + std::to_string(index) +
-                 " does not exist");
-    if (inRange(gm->rewardPointParticles) && gm->rewardPointParticles[index])
-      gm->rewardPointParticles[index]->SetActive(true);
-    if (inRange(gm->rewardPointOldQuad) && gm->rewardPointOldQuad[index])
-      gm->rewardPointOldQuad[index]->SetActive(false);
-  }
-  freezeAllies = true;
-  if (anim) anim->PlayCheerUpAnim();
-  if (happySfx) happySfx->PlaySFXRandom();
-  if (gm) {
-    auto& band = gm->allies;
-    auto it = std::find_if(band.begin(), band.end(), [this](const Ref<AlliesController>& a) { return a.get() == this; });
-    if (it != band.end()) band.erase(it);
-  }
-}
-
-void AlliesController::ChangeAllyToReward() {
-  if (capsulCollider) capsulCollider->SetEnabled(true);
-  if (navAgent && navAgent->enabled()) navAgent->isStopped = true;
-  if (anim) anim->PlayCheerUpAnim();
-  if (GameManager::instance && rb) GameManager::instance->FreezePosition(true, rb);
-}
-
 // --- fighting
 
 void AlliesController::Engage() {

@@ -19,6 +19,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "ui/HUDPage.h"
 
 // The hero in a dungeon: the charge, picking and closing in on guards, the hit cadence (faster
 // while the player taps), the walk out along the exit points, the super power and the trap shake.
@@ -87,7 +88,7 @@ void PlayerController::ChooseTarget() {
     if (anim) anim->PlayWalkAnim();
     return;
   }
-  // The HUD's tap-fast prompt is hidden here (HUD page).
+  if (HUDPage* hud = HUDPage::instance.get(); hud && hud->tapFast) hud->tapFast->SetActive(false);
   canAttack = false;
   canRun = false;
   if (navAgent) navAgent->isStopped = false;
@@ -109,8 +110,12 @@ void PlayerController::CloseInOnTarget() {
     navAgent->stoppingDistance = attackRange;
   }
   if (!WithinOnGround(transform().position(), target, attackRange)) return;
-  // In reach: the HUD's super-power area, the first level's tutorials and the tap-fast prompt are
-  // shown here (HUD page, tutorials).
+  // In reach: the HUD's super-power area and the tap-fast prompt show (the first level's tutorials
+  // are asked here too).
+  if (HUDPage* hud = HUDPage::instance.get()) {
+    if (hud->superPowerBtnParent) hud->superPowerBtnParent->SetActive(true);
+    if (hud->tapFast) hud->tapFast->SetActive(true);
+  }
   if (navAgent) navAgent->isStopped = true;
   canMoveToEngagePoint = false;
   if (gm && gm->currentWave) ChangeCamera(gm->currentWave->thisWaveEngageCamera);
@@ -209,7 +214,7 @@ void PlayerController::ExecuteSuperPower() { StartRoutine(SuperPowerCoru()); }
 Routine PlayerController::SuperPowerCoru() {
   canAttack = false;
   if (GameManager* gm = GameManager::instance.get()) gm->superPowerProgress = 0;
-  // The HUD's super-power button refreshes here (HUD page SetSuperPowerBtn).
+  if (HUDPage* hud = HUDPage::instance.get()) hud->SetSuperPowerBtn();
   if (anim) anim->PlaySuperPowerAnim();
   PlaySuperPowerFirstPart();
   co_await Wait(1);

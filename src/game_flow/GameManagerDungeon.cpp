@@ -10,6 +10,8 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/widgets/Slider.h"
+#include "ui/HUDPage.h"
+#include "ui/UI_Manager.h"
 
 // The dungeon fight from its start to the band walking on: engaging the guards, the end of the
 // fight, the hero's release onto the exit points and the band re-taking its slots; closing up the
@@ -47,7 +49,8 @@ void GameManager::StartEndWaveCor() {
   if (!currentWave || !player) return;
   WaveController& wave = *currentWave;
   if (wave.isFinished) return;
-  // The HUD's super-power button group is hidden here (HUD page).
+  if (auto* ui = QV::UI::UI_Manager::instance.get())
+    if (HUDPage* hud = ui->GetPageOfType<HUDPage>(); hud && hud->superPowerBtnParent) hud->superPowerBtnParent->SetActive(false);
   if (wave.thisWavePrisoners.empty()) {
     StartRoutine(EndWaveCor());
   } else {

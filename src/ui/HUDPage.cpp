@@ -48,7 +48,7 @@ void HUDPage::SetSuperPowerBtn() {
 
 void HUDPage::OnSuperPower() {
   GameManager* gm = GameManager::instance.get();
-  // The hero's blast starts here once his super-power routine exists.
+  if (gm && gm->player && gm->player->isAlive) gm->player->StartRoutine(gm->player->SuperPowerCoru());
   if (gm) gm->superPowerProgress = 0;
   if (superPowerBtn) superPowerBtn->RemoveAllListeners();
   SetSuperPowerBtn();

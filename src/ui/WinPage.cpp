@@ -51,6 +51,10 @@ void WinPage::SetValues() {
   if (replayBtnParent) replayBtnParent->SetActive(false);
   if (nextLevelBtnParent) nextLevelBtnParent->SetActive(false);
   WireWinButtons(replayBtn, nextLevelBtn);
+  if (multiplierTxt) {
+    GameManager* gm = GameManager::instance.get();
+    multiplierTxt->SetText(gm && gm->reachedMultiplier > 0 ? "x" + std::to_string(gm->reachedMultiplier) : "");
+  }
   StartRoutine(WinProgress());
 }
 

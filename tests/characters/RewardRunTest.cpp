@@ -147,3 +147,15 @@ TEST(RewardRun, AConfiguredPointOverridesTheTrackButNotTheIndex) {
   EXPECT_NEAR(r.hero->transform().position().x, 6, 0.3f);
   EXPECT_EQ(r.gm->reachedMultiplier, 3);
 }
+
+TEST(RewardRun, DestroyLastStandingPosDropsOnlyTheLastSlotAndKeepsItsMarker) {
+  RewardLevel r(RunLevel(3, 0));
+  auto& slots = r.hero->randomPositionForAllies;
+  ASSERT_EQ(slots.size(), 3u);
+  SceneObject* lastMarker = slots[2]->RandomObj.get();
+  r.hero->DestroyLastStandingPos(slots[1].get());
+  EXPECT_EQ(slots.size(), 3u) << "not the last: nothing happens";
+  r.hero->DestroyLastStandingPos(slots[2].get());
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_FALSE(lastMarker->isDestroyed());
+}

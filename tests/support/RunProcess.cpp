@@ -19,9 +19,9 @@ std::string Slurp(const std::string& file) {
 }
 }  // namespace
 
-ProcessResult RunGame(const std::vector<std::string>& args) { return RunProgram(RESCUE_RUN_EXE, args); }
+namespace {
 
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
+ProcessResult Run(const std::string& program, const std::vector<std::string>& args, bool unprivileged) {
   char outName[] = "/tmp/rescue-out-XXXXXX";
   char errName[] = "/tmp/rescue-err-XXXXXX";
   int outFd = mkstemp(outName);
@@ -34,6 +34,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     setenv("RESCUE_RUN_DATA_DIR", data.c_str(), 1);
     dup2(outFd, 1);
     dup2(errFd, 2);
+    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
     std::vector<char*> argv;
     std::string exe = program;
     argv.push_back(exe.data());
@@ -54,6 +55,12 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   std::remove(errName);
   return r;
 }
+
+}  // namespace
+
+ProcessResult RunGame(const std::vector<std::string>& args) { return Run(RESCUE_RUN_EXE, args, false); }
+ProcessResult RunGameUnprivileged(const std::vector<std::string>& args) { return Run(RESCUE_RUN_EXE, args, true); }
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args) { return Run(program, args, false); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

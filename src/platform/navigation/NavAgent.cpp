@@ -1,6 +1,7 @@
 #include "platform/navigation/NavAgent.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/scene/World.h"
 
@@ -10,6 +11,11 @@ Navigation* NavAgent::navigation() const { return world().Service<Navigation>();
 
 bool NavAgent::SetDestination(Vec3 point) {
   if (!enabled()) return false;
+  if (point.x != point.x || point.y != point.y || point.z != point.z) {
+    Log::Warning("NavAgent on '" + object().name() + "': a destination that is not a number is ignored");
+    return false;
+  }
+  point = ClampToWorld(point);
   if (!created()) {  // configured before the object is up: walked to once it joins
     SetConfiguredDestination(point);
     return true;
@@ -28,7 +34,7 @@ bool NavAgent::SetDestination(Vec3 point) {
 }
 
 void NavAgent::SetConfiguredDestination(Vec3 point) {
-  destination_ = point;
+  destination_ = ClampToWorld(point);
   hasDestination_ = true;
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/MathUtil.h"
+
 namespace rescue {
 
 NavMesh::~NavMesh() {
@@ -26,6 +28,8 @@ bool NavMesh::FindNearest(Vec3 p, Vec3 halfExtents, dtPolyRef& ref, Vec3& point)
 }
 
 bool NavMesh::NearestPoint(Vec3 p, dtPolyRef& ref, Vec3& point) const {
+  // A point from far away (or NaN) searches from the edge of the world instead.
+  p = ClampToWorld(p);
   // Close first: a wide box may hold a nearer-looking polygon on another floor.
   const float r = std::max(settings_.agentRadius, 0.1f);
   const Vec3 tries[] = {{r * 4, settings_.agentHeight, r * 4}, {8, 8, 8}, {40, 40, 40}};
@@ -89,6 +93,7 @@ int NavMesh::IslandOf(dtPolyRef ref) const {
 }
 
 bool NavMesh::NearestPointOnIsland(Vec3 p, int island, dtPolyRef& ref, Vec3& point) const {
+  p = ClampToWorld(p);
   const dtMeshTile* t = tile();
   if (!t || island < 0) return false;
   const dtPolyRef base = mesh_->getPolyRefBase(t);

@@ -1,5 +1,8 @@
 #include "platform/navigation/NavSceneGeometry.h"
 
+#include <cmath>
+
+#include "platform/core/MathUtil.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -26,13 +29,22 @@ NavBox BoxHolding(const ColliderShape& s) {
 
 }  // namespace
 
-NavGeometry GatherNavGeometry(const World& world) {
+bool ReachesInsideWorld(const NavBox& b) {
+  float reach = b.halfSize.Magnitude();
+  return InsideWorld({std::fabs(b.centre.x) + reach, std::fabs(b.centre.y) + reach, std::fabs(b.centre.z) + reach});
+}
+
+NavGeometry GatherNavGeometry(const World& world, std::string* farOwner) {
   NavGeometry g;
   const Physics* physics = world.Service<Physics>();
   if (!physics) return g;
   for (const Collider* c : physics->colliders()) {
     if (!c->isLive() || c->isTrigger) continue;
     const SceneObject& o = c->object();
+    if (!ReachesInsideWorld(BoxHolding(c->worldShape()))) {
+      if (farOwner && farOwner->empty()) *farOwner = o.name();
+      continue;
+    }
     if (o.CompareTag("Ground")) {
       g.ground.push_back(BoxHolding(c->worldShape()));
     } else if (c->isStatic() && !o.GetInParent<NavAgent>()) {

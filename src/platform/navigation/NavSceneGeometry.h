@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "platform/navigation/NavGeometry.h"
 
 namespace rescue {
@@ -9,6 +10,10 @@ class World;
 // "Ground" is ground; every other static solid collider is an obstacle, except those of objects
 // with a navigation agent (an agent's body never cuts the mesh under it). Spheres and capsules go
 // in as the boxes that hold them.
-NavGeometry GatherNavGeometry(const World& world);
+// Every corner of the box within the world's bound (false for NaN).
+bool ReachesInsideWorld(const NavBox& box);
+// A collider reaching past the world's bound is left out, and the first such object's name goes to
+// `farOwner` when given.
+NavGeometry GatherNavGeometry(const World& world, std::string* farOwner = nullptr);
 
 }  // namespace rescue

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavSceneGeometry.h"
 #include "platform/physics/Physics.h"
@@ -54,7 +55,11 @@ Status Navigation::Rebake() {
       NavBakeSettings::FromJson(all.is_object() && all.contains("navigation") ? all["navigation"] : Json(), problems);
   for (const std::string& p : problems)
     Log::Error("scene '" + world_.scenes().activeSceneName() + "', navigation settings: " + p + " (default kept)");
-  NavGeometry geometry = GatherNavGeometry(world_);
+  std::string far;
+  NavGeometry geometry = GatherNavGeometry(world_, &far);
+  if (!far.empty())
+    return Error{"the collider of '" + far + "' reaches beyond the world's bound of +-" +
+                 std::to_string(int(kWorldBound)) + " m; no navigation mesh"};
   if (geometry.ground.empty()) {
     ClearMesh();
     return {};
@@ -63,6 +68,12 @@ Status Navigation::Rebake() {
 }
 
 Status Navigation::Bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
+  // The baker rasterises every box into cells: one far out (or NaN) would crash or stall it.
+  for (const auto* boxes : {&geometry.ground, &geometry.obstacles})
+    for (const NavBox& b : *boxes)
+      if (!ReachesInsideWorld(b))
+        return Error{"a collider reaches beyond the world's bound of +-" + std::to_string(int(kWorldBound)) +
+                     " m; no navigation mesh"};
   auto baked = NavMesh::Bake(geometry, settings);
   if (!baked.ok()) return Error{baked.error()};
   mesh_ = std::move(baked.value());

@@ -2,7 +2,14 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <tuple>
+#include <cstring>
 
 #include <chrono>
 #include <ctime>
@@ -36,10 +43,45 @@ std::string SqliteError(sqlite3* db, int rc) {
 
 const char* Text(std::string_view v) { return v.data() ? v.data() : ""; }
 
-// A busy or locked file belongs to someone else for now; everything else means the file is unusable.
-bool IsTransient(int rc) {
-  int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM || primary == SQLITE_INTERRUPT;
+// Only a file that is not a database, or is one whose pages are damaged, is worth moving aside;
+// busy means someone else has it for now, and everything else (no permission, a full disk, an
+// I/O error) says nothing about the file itself.
+KeyValueStore::Fault Classify(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_OK: return KeyValueStore::Fault::None;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return KeyValueStore::Fault::Busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_ERROR:  // our fixed statements fail so only on someone else's schema
+      return KeyValueStore::Fault::Damage;
+    default: return KeyValueStore::Fault::Unusable;
+  }
+}
+
+// Holds <dir>/save.db.lock for the life of the store; the kernel lets go when the process ends,
+// however it ends. -1 (with no error) when the folder cannot take the file: nobody can write
+// there then, so there is nothing to guard.
+Result<int> LockFolder(const std::filesystem::path& dir) {
+  std::filesystem::path path = dir / "save.db.lock";
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    char buf[32] = {};
+    ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    ::close(fd);
+    if (err != EWOULDBLOCK) return -1;
+    std::string holder = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+    return Error{dir.string() + " is in use by another game" + (holder.empty() ? "" : " (process " + holder + ")") +
+                 "; close it first, or give this one another --data-dir"};
+  }
+  // Who holds it, for the message the next game prints; the lock works without it.
+  std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+  return fd;
 }
 
 // Runs a statement with no parameters; only for fixed schema and pragma text.
@@ -97,12 +139,14 @@ KeyValueStore::~KeyValueStore() {
   sqlite3_finalize(select_);
   sqlite3_finalize(upsert_);
   if (db_) sqlite3_close_v2(db_);
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-Status KeyValueStore::Prepare(bool& transient) {
-  transient = false;
+Status KeyValueStore::Prepare(Fault& fault, bool readOnly) {
+  fault = Fault::None;
   auto fail = [&](const std::string& message) {
-    transient = IsTransient(sqlite3_extended_errcode(db_));
+    fault = Classify(sqlite3_extended_errcode(db_));
+    if (fault == Fault::None) fault = Fault::Unusable;
     return Status(Error{message});
   };
   if (auto s = Exec(db_, "PRAGMA busy_timeout = 5000;"); !s) return fail(s.error());
@@ -115,14 +159,15 @@ Status KeyValueStore::Prepare(bool& transient) {
     std::string verdict = rc == SQLITE_ROW && sqlite3_column_text(check, 0)
                               ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
                               : SqliteError(db_, rc);
-    bool busy = rc != SQLITE_ROW && IsTransient(sqlite3_extended_errcode(db_));
+    bool readFailed = rc != SQLITE_ROW;
     sqlite3_finalize(check);
-    if (busy) return fail(verdict);
+    if (readFailed) return fail(verdict);
     if (verdict != "ok") {
       // Keep the report to one short line.
       for (char& c : verdict)
         if (c == '\n') c = ' ';
       if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
+      fault = Fault::Damage;
       return Error{"integrity check failed: " + verdict};
     }
     // A table of ours has exactly these columns; any other is someone else's file.
@@ -133,7 +178,11 @@ Status KeyValueStore::Prepare(bool& transient) {
                               ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
                               : "";
     sqlite3_finalize(check);
-    if (!columns.empty() && columns != "key,type,value") return Error{"unexpected table layout (" + columns + ")"};
+    if (!columns.empty() && columns != "key,type,value") {
+      fault = Fault::Damage;
+      return Error{"unexpected table layout (" + columns + ")"};
+    }
+    if (readOnly) return {};
     if (auto s = Exec(db_, "PRAGMA journal_mode = WAL;"); !s) return fail(s.error());
     if (auto s = Exec(db_, "PRAGMA synchronous = FULL;"); !s) return fail(s.error());
   }
@@ -152,24 +201,127 @@ Status KeyValueStore::Prepare(bool& transient) {
                           " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
                           -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
   if (rc != SQLITE_OK) return fail("unexpected table layout: " + SqliteError(db_, rc));
+  // A file with a write-protected mode opens read-only without a word; say so now, not at the
+  // first save.
+  if (!file_.empty() && sqlite3_db_readonly(db_, "main") == 1) {
+    fault = Fault::Unusable;
+    return Error{SqliteError(nullptr, SQLITE_READONLY)};
+  }
   return {};
 }
 
+Status KeyValueStore::CopyFrom(KeyValueStore& other) {
+  sqlite3_stmt* rows = nullptr;
+  int rc = sqlite3_prepare_v2(other.db_, "SELECT key, type, value FROM kv", -1, &rows, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(rows);
+    // No table yet: an empty store.
+    return (rc & 0xff) == SQLITE_ERROR ? Status() : Status(Error{SqliteError(other.db_, rc)});
+  }
+  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    sqlite3_reset(upsert_);
+    for (int i = 0; i < 3; ++i) sqlite3_bind_value(upsert_, i + 1, sqlite3_column_value(rows, i));
+    int put = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    if (put != SQLITE_DONE) {
+      sqlite3_finalize(rows);
+      return Error{SqliteError(db_, put)};
+    }
+  }
+  sqlite3_finalize(rows);
+  if (rc != SQLITE_DONE) return Error{SqliteError(other.db_, rc)};
+  return {};
+}
+
+namespace {
+
+std::string ImmutableUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
 Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem::path& directory) {
   std::filesystem::path file = directory / kFileName;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  if (std::error_code ec; !std::filesystem::is_directory(directory, ec))
+    return Error{file.string() + ": cannot open the save store: " + directory.string() + " is not a folder"};
+  auto lock = LockFolder(directory);
+  if (!lock.ok()) return Error{lock.error()};
+  int lockFd = lock.value();
+  struct LockGuard {
+    int& fd;
+    ~LockGuard() {
+      if (fd >= 0) ::close(fd);
+    }
+  } guard{lockFd};
+  auto handOver = [&](std::unique_ptr<KeyValueStore>& store) {
+    store->lockFd_ = lockFd;
+    lockFd = -1;
+  };
+  auto connect = [&](int flags, bool readOnly, Fault& fault, const std::string& uri = "") {
     std::unique_ptr<KeyValueStore> store(new KeyValueStore());
     store->file_ = file;
-    int rc = sqlite3_open_v2(file.c_str(), &store->db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    bool transient = IsTransient(rc);
-    Status status = rc == SQLITE_OK ? store->Prepare(transient) : Status(Error{SqliteError(store->db_, rc)});
-    if (status) return store;
-    store.reset();  // close before moving the file
-    // Another process holding the file is no damage: leave it alone.
-    if (transient) return Error{file.string() + ": the save store is busy: " + status.error()};
+    int rc = sqlite3_open_v2(uri.empty() ? file.c_str() : uri.c_str(), &store->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    Status status = Status(Error{SqliteError(store->db_, rc)});
+    if (rc == SQLITE_OK) {
+      status = store->Prepare(fault, readOnly);
+    } else {
+      fault = Classify(rc);
+    }
+    return std::pair{std::move(store), status};
+  };
+  std::error_code ec;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool existed = std::filesystem::exists(file, ec) && std::filesystem::file_size(file, ec) > 0;
+    Fault fault = Fault::None;
+    auto [store, status] = connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false, fault);
+    if (status) {
+      store->persistent_ = true;
+      handOver(store);
+      return std::move(store);
+    }
+    store.reset();  // close before looking at the file again
+    if (fault == Fault::Busy)
+      return Error{file.string() + ": the save store is held by another program: " + status.error()};
+    if (fault == Fault::Unusable) {
+      // Nothing wrong with the file, or no file at all: keep it as it is and play on from what
+      // it holds, in memory.
+      std::unique_ptr<KeyValueStore> memory = OpenInMemory();
+      if (existed) {
+        Fault roFault = Fault::None;
+        auto [reader, readStatus] = connect(SQLITE_OPEN_READONLY, true, roFault);
+        // Reading a log-mode file wants its shared-memory file made beside it; where nothing can
+        // be made and no log is waiting, the file alone holds every value and reads as it stands.
+        std::filesystem::path wal = file.string() + "-wal";
+        if (!readStatus && !(std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0)) {
+          reader.reset();
+          std::tie(reader, readStatus) = connect(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, true, roFault, ImmutableUri(file));
+        }
+        if (!readStatus)
+          return Error{file.string() + ": cannot read the save store (" + readStatus.error() +
+                       "); it is left as it is. Make it readable, or give another --data-dir"};
+        if (auto s = memory->CopyFrom(*reader); !s)
+          return Error{file.string() + ": cannot read the save store (" + s.error() + "); it is left as it is"};
+      }
+      memory->file_ = file;
+      memory->savingOff_ = status.error();
+      Log::Error(file.string() + ": cannot save there (" + status.error() + "); " +
+                 (existed ? "the saved progress is kept as it is and " : "") +
+                 "the game plays on without saving");
+      handOver(memory);
+      return memory;
+    }
     if (attempt == 1) return Error{file.string() + ": cannot start a fresh save store: " + status.error()};
-    std::error_code ec;
     if (!std::filesystem::exists(file, ec))
       return Error{file.string() + ": cannot make the save store: " + status.error()};
     auto moved = MoveAside(file);
@@ -184,8 +336,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
   std::unique_ptr<KeyValueStore> store(new KeyValueStore());
   int rc = sqlite3_open_v2(":memory:", &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
-  bool transient = false;
-  Status status = rc == SQLITE_OK ? store->Prepare(transient) : Status(Error{SqliteError(store->db_, rc)});
+  Fault fault = Fault::None;
+  Status status = rc == SQLITE_OK ? store->Prepare(fault) : Status(Error{SqliteError(store->db_, rc)});
   if (!status) {
     // Only an out-of-memory machine gets here; nothing sensible is left to run on.
     Log::Error("cannot start an in-memory save store: " + status.error());
@@ -271,12 +423,23 @@ Status KeyValueStore::Write(std::string_view key, ValueType type, const std::fun
   sqlite3_reset(upsert_);
   // Autocommit: a finished step is a committed, synced transaction.
   if (rc != SQLITE_DONE) {
-    std::string message = "save store: cannot save '" + std::string(key) + "': " + SqliteError(db_, rc);
-    Log::Error(message);
-    return Error{message};
+    std::string why = SqliteError(db_, rc);
+    NoteWriteResult(why);
+    return Error{"save store: cannot save '" + std::string(key) + "': " + why};
   }
+  NoteWriteResult({});
   warnedKeys_.erase(std::string(key));
   return {};
+}
+
+void KeyValueStore::NoteWriteResult(const std::string& failure) {
+  if (!persistent_) return;
+  // One line when saving stops working and one when it works again, not one per save.
+  if (!failure.empty() && failure != savingOff_)
+    Log::Error(file_.string() + ": cannot save (" + failure + "); the game goes on and keeps trying");
+  else if (failure.empty() && !savingOff_.empty())
+    Log::Debug(file_.string() + ": saving works again");
+  savingOff_ = failure;
 }
 
 Status KeyValueStore::Save(std::string_view key, int value) {

@@ -20,10 +20,17 @@ namespace rescue {
 class KeyValueStore {
  public:
   enum class ValueType { Int, String, Bool };
+  // What kind of failure an open or a write met: someone else holds the file, the file is damaged,
+  // or it cannot be used here (permissions, a full disk, I/O) though nothing says it is damaged.
+  enum class Fault { None, Busy, Damage, Unusable };
 
-  // Opens <directory>/save.db. A file that cannot be opened or fails its integrity check is moved
-  // aside to save.db.corrupt-<UTC time> (with its journal files), reported in one error line, and a
-  // fresh store is started. Fails only when not even a fresh store can be made.
+  // Opens <directory>/save.db and holds <directory>/save.db.lock for as long as it is open, so two
+  // games never share one folder. Only a damaged file (not a database, or failing its integrity
+  // check) is moved aside to save.db.corrupt-<UTC time> (with its journal files), reported in one
+  // error line, and a fresh store started. A healthy file that cannot be written (full disk,
+  // read-only file or folder) stays where it is: its values are read into memory and the store
+  // plays on without saving (savingOff() says why, in one logged line). It fails, touching
+  // nothing, when another game holds the folder or the file exists but cannot be read.
   static Result<std::unique_ptr<KeyValueStore>> Open(const std::filesystem::path& directory);
   // A store that lives in memory only (tests and runs with no data folder).
   static std::unique_ptr<KeyValueStore> OpenInMemory();
@@ -47,11 +54,18 @@ class KeyValueStore {
 
   // The database file, empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
+  // Why saves are not reaching the disk: empty while they do (and always for an in-memory store).
+  // Set for a store that plays on without saving, and while writes fail (a full disk); a write
+  // that succeeds again clears it.
+  const std::string& savingOff() const { return savingOff_; }
 
  private:
   KeyValueStore() = default;
-  // transient: the failure is another process holding the file, not damage.
-  Status Prepare(bool& transient);
+  // Readies an open connection; on failure `fault` says what kind of failure it was.
+  Status Prepare(Fault& fault, bool readOnly = false);
+  // Copies every row of a readable file into this (in-memory) store.
+  Status CopyFrom(KeyValueStore& other);
+  void NoteWriteResult(const std::string& failure);
   // Steps the select for key; true with the row's type when a row exists.
   bool Find(std::string_view key, ValueType* type) const;
   bool FindTyped(std::string_view key, ValueType wanted) const;
@@ -61,6 +75,9 @@ class KeyValueStore {
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   std::filesystem::path file_;
+  bool persistent_ = false;  // writes go to file_
+  std::string savingOff_;
+  int lockFd_ = -1;
   mutable std::set<std::string, std::less<>> warnedKeys_;
 };
 

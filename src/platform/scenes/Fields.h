@@ -21,6 +21,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scenes/EnumNames.h"
 #include "platform/scenes/Json.h"
+#include "platform/core/MathUtil.h"
 #include "platform/scenes/LoadContext.h"
 #include "platform/scenes/TemplateRef.h"
 
@@ -161,6 +162,8 @@ struct ValueTraits<Vec3> {
     float v[3];
     if (auto s = LoadFloats(j, v, 3, ctx, "[x, y, z]"); !s) return s;
     out = {v[0], v[1], v[2]};
+    // Positions, sizes, offsets and destinations alike: nothing in a level lies that far out.
+    if (!InsideWorld(out)) return ctx.Fail("beyond the world's bound of +-" + std::to_string(int(kWorldBound)) + " m");
     return {};
   }
   static Json ToJson(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
@@ -306,13 +309,43 @@ struct ValueTraits<std::vector<E>> {
 };
 
 // A plain record with its own Describe (not a component), written as a JSON object.
+// Members are defined in the class: out-of-class definitions of a constrained partial
+// specialization are refused by some compilers. Fields<T> is complete by the time they are used.
 template <class T>
   requires(Described<T> && !std::is_base_of_v<Component, T>)
 struct ValueTraits<T> {
-  static const Fields<T>& Description();
-  static Status Load(const Json& j, T& out, LoadContext& ctx);
-  static Json ToJson(const T& v);
-  static Result<Json> Probe(T& v, std::span<const std::string> rest);
+  static const Fields<T>& Description() {
+    static const Fields<T> fields = [] {
+      Fields<T> f;
+      T::Describe(f);
+      return f;
+    }();
+    return fields;
+  }
+  static Status Load(const Json& j, T& out, LoadContext& ctx) {
+    if (!j.is_object()) return ctx.Fail("expected an object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const FieldInfo* f = Description().FindField(it.key());
+      auto scope = ctx.Member(it.key());
+      if (!f) return ctx.Fail("unknown field");
+      if (auto s = f->load(&out, it.value(), ctx); !s) return s;
+    }
+    return {};
+  }
+  static Json ToJson(const T& v) {
+    Json o = Json::object();
+    for (auto& f : Description().fields()) {
+      auto r = f.probe(const_cast<T*>(&v), {});
+      if (r.ok()) o[f.name] = r.value();
+    }
+    return o;
+  }
+  static Result<Json> Probe(T& v, std::span<const std::string> rest) {
+    if (rest.empty()) return ToJson(v);
+    const FieldInfo* f = Description().FindField(rest[0]);
+    if (!f) return Error{"'" + rest[0] + "' is not a field"};
+    return f->probe(&v, rest.subspan(1));
+  }
 };
 
 template <class T, class M>
@@ -422,49 +455,5 @@ class Fields : public FieldsBase {
     return *this;
   }
 };
-
-template <class T>
-  requires(Described<T> && !std::is_base_of_v<Component, T>)
-const Fields<T>& ValueTraits<T>::Description() {
-  static const Fields<T> fields = [] {
-    Fields<T> f;
-    T::Describe(f);
-    return f;
-  }();
-  return fields;
-}
-
-template <class T>
-  requires(Described<T> && !std::is_base_of_v<Component, T>)
-Status ValueTraits<T>::Load(const Json& j, T& out, LoadContext& ctx) {
-  if (!j.is_object()) return ctx.Fail("expected an object");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const FieldInfo* f = Description().FindField(it.key());
-    auto scope = ctx.Member(it.key());
-    if (!f) return ctx.Fail("unknown field");
-    if (auto s = f->load(&out, it.value(), ctx); !s) return s;
-  }
-  return {};
-}
-
-template <class T>
-  requires(Described<T> && !std::is_base_of_v<Component, T>)
-Json ValueTraits<T>::ToJson(const T& v) {
-  Json o = Json::object();
-  for (auto& f : Description().fields()) {
-    auto r = f.probe(const_cast<T*>(&v), {});
-    if (r.ok()) o[f.name] = r.value();
-  }
-  return o;
-}
-
-template <class T>
-  requires(Described<T> && !std::is_base_of_v<Component, T>)
-Result<Json> ValueTraits<T>::Probe(T& v, std::span<const std::string> rest) {
-  if (rest.empty()) return ToJson(v);
-  const FieldInfo* f = Description().FindField(rest[0]);
-  if (!f) return Error{"'" + rest[0] + "' is not a field"};
-  return f->probe(&v, rest.subspan(1));
-}
 
 }  // namespace rescue

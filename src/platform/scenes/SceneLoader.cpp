@@ -42,13 +42,13 @@ Status ApplySet(Json& root, const std::string& key, const Json& value, LoadConte
     Json* found = nullptr;
     if (target->contains("children") && (*target)["children"].is_array())
       for (auto& c : (*target)["children"])
-        if (c.is_object() && c.value("name", std::string()) == child) { found = &c; break; }
+        if (c.is_object() && c.contains("name") && c["name"] == child) { found = &c; break; }
     if (!found) return ctx.Fail("set '" + key + "': the template has no child '" + child + "'");
     target = found;
   }
   if (target->contains("components") && (*target)["components"].is_array())
     for (auto& comp : (*target)["components"])
-      if (comp.is_object() && comp.value("type", std::string()) == path) {
+      if (comp.is_object() && comp.contains("type") && comp["type"] == path) {
         comp[field] = value;
         return {};
       }
@@ -242,6 +242,7 @@ Status ScenePreparation::Begin() {
   if (!json_.contains("objects") || !json_["objects"].is_array()) return ctx_.Fail("\"objects\" must be a list");
   scene_ = std::make_unique<PreparedScene>();
   scene_->file = ctx_.file();
+  if (json_.contains("name") && !json_["name"].is_string()) return ctx_.Fail("\"name\" must be a string");
   scene_->name = json_.value("name", path_.stem().string());
   for (auto it = json_.begin(); it != json_.end(); ++it)
     if (it.key() != "objects") scene_->settings[it.key()] = it.value();

@@ -6,11 +6,53 @@
 
 namespace rescue {
 
-Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shownName) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{shownName + ": cannot read the file"};
-  std::stringstream ss;
-  ss << in.rdbuf();
+namespace {
+
+// Accepts everything and keeps the first fault with its byte offset; nothing is built.
+struct FaultFinder : nlohmann::json_sax<Json> {
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
+    // The position is past the token; its start is where the reader looks.
+    offset = position >= token.size() ? position - token.size() : 0;
+    overflow = e.id == 406;
+    what = e.what();
+    return false;
+  }
+  size_t offset = 0;
+  bool overflow = false;
+  std::string what;
+};
+
+std::string Describe(const std::string& text, const FaultFinder& f) {
+  if (!f.overflow) {
+    // The line and column say where; the text last read is left out, since it may be a secret.
+    std::string what = f.what;
+    if (size_t cut = what.find("; last read:"); cut != std::string::npos) what.resize(cut);
+    return what;
+  }
+  // A number past the range of a double: say where, without echoing a possibly huge token.
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < f.offset && i < text.size(); ++i) {
+    if (text[i] == '\n') { ++line; column = 1; }
+    else ++column;
+  }
+  return "a number too large at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+Result<Json> ParseJsonText(const std::string& text, const std::string& shownName) {
   // Copying, comparing and printing a JSON value recurse: a file nested deeper than any real one
   // is refused here rather than allowed to run the stack out later.
   constexpr int kMaxDepth = 512;
@@ -19,22 +61,23 @@ Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& 
     if (depth > kMaxDepth) tooDeep = true;
     return !tooDeep;
   };
-  Json j = Json::parse(ss.str(), depthCheck, false, true);
+  Json j = Json::parse(text, depthCheck, false, true);
   if (tooDeep) return Error{shownName + ": nested more than " + std::to_string(kMaxDepth) + " levels deep"};
-  if (j.is_discarded()) {
-    // Parse again with exceptions for the position of the fault.
-    try {
-      Json again = Json::parse(ss.str(), nullptr, true, true);
-      (void)again;
-    } catch (const Json::parse_error& e) {
-      // The line and column say where; the text last read is left out, since it may be a secret.
-      std::string what = e.what();
-      if (size_t cut = what.find("; last read:"); cut != std::string::npos) what.resize(cut);
-      return Error{shownName + ": not valid JSON (" + what + ")"};
-    }
-    return Error{shownName + ": not valid JSON"};
-  }
-  return j;
+  if (!j.is_discarded()) return j;
+  // Find the fault again, without exceptions: some faults (a number past the double range) are
+  // not parse errors and would escape a catch for those.
+  FaultFinder finder;
+  Json::sax_parse(text, &finder, nlohmann::detail::input_format_t::json, true, true);
+  if (finder.what.empty()) return Error{shownName + ": not valid JSON"};
+  return Error{shownName + ": not valid JSON (" + Describe(text, finder) + ")"};
+}
+
+Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shownName) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Error{shownName + ": cannot read the file"};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ParseJsonText(ss.str(), shownName);
 }
 
 Result<std::filesystem::path> ResolveInside(const std::filesystem::path& root, const std::string& relative) {

@@ -21,6 +21,9 @@ class TemplateCache {
   std::map<std::string, std::shared_ptr<const Template>> cache_;
 };
 
+// Parses JSON text (comments allowed); any fault, a number past the double range included, is an
+// error naming `shownName` with the line and column.
+Result<Json> ParseJsonText(const std::string& text, const std::string& shownName);
 // Reads a JSON file; the error names the file.
 Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shownName);
 // A path relative to `root` that stays inside it (no absolute paths, no "..").

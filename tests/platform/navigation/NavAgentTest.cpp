@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "NavTestWorld.h"
+#include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
+
+#include <cmath>
 
 using namespace rescue;
 using namespace rescue::navtest;
@@ -295,4 +299,25 @@ TEST(NavAgent, ChasesADestinationSetEveryFrame) {
                          << chaser.transform().position().z;
   // Round the wall's end at x = 15 and back: about 2 x 36 m at 5 m/s against a hero at 2 m/s.
   EXPECT_LT(caughtAt, 12);
+}
+
+TEST(NavAgent, FarOffPointsFromGameCodeAreClampedToTheWorldBeforeTheMeshSeesThem) {
+  NavWorld w;
+  w.Bake(WalledFloor());
+  NavAgent& a = w.Agent({0, 0, -5});
+  LogCapture log;
+  // A destination past the world's edge leads to the far edge of the mesh, toward it.
+  ASSERT_TRUE(a.SetDestination({0, 0, -1e20f}));
+  EXPECT_EQ(a.destination().z, -kWorldBound);
+  ASSERT_TRUE(w.RunUntil([&] { return a.hasArrived(); }, 15));
+  EXPECT_LT(a.transform().position().z, -9.0f);
+  // Not a number: refused, and the old destination stands.
+  EXPECT_FALSE(a.SetDestination({std::nanf(""), 0, 0}));
+  EXPECT_TRUE(log.Contains("not a number"));
+  EXPECT_EQ(a.destination().z, -kWorldBound);
+  // Game code throwing the object far away: the agent comes back onto the mesh.
+  a.transform().SetPosition({-1e12f, 0, 0});
+  w.Run(0.5f);
+  Vec3 at = a.transform().position();
+  EXPECT_TRUE(std::fabs(at.x) <= 10.5f && std::fabs(at.z) <= 10.5f) << at.x << ", " << at.z;
 }

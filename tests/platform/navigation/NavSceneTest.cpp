@@ -165,3 +165,12 @@ TEST(NavigationScene, ASceneSwitchBakesTheNewSceneAndKeptAgentsMoveOver) {
   for (int i = 0; i < 300 && !runner.hasArrived(); ++i) world.Tick(kDt);
   EXPECT_LT(Flat(runner.transform().position(), {45, 0, 3}), 0.1f);
 }
+
+TEST(NavigationScene, ColliderReachingPastTheWorldsBoundIsReportedAndNothingIsBaked) {
+  World world;
+  LogCapture log;
+  ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "far-ground.json").ok());
+  EXPECT_TRUE(log.Contains("the collider of 'Boulder' reaches beyond the world's bound")) << log.text();
+  EXPECT_EQ(world.Service<Navigation>()->mesh(), nullptr);
+  world.Tick(kDt);
+}

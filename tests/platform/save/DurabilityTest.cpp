@@ -34,13 +34,30 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Every acknowledged value in [from, to] reads back as written.
+::testing::AssertionResult HoldsAcknowledged(KeyValueStore& store, int from, int to) {
+  for (int i = from; i <= to; ++i) {
+    std::string k = std::to_string(i);
+    if (store.LoadInt("i" + k) != i * 7 || store.LoadString("s" + k) != "value " + k || !store.Has("b" + k) ||
+        store.LoadBool("b" + k) != (i % 2 == 0))
+      return ::testing::AssertionFailure() << "key " << i << " lost";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
 TEST(KeyValueStoreDurability, EveryAcknowledgedWriteSurvivesKills) {
   TempDir dir;
   std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> delayUs(0, 15000);
   int next = 0;  // first index not yet acknowledged
-  constexpr int kKills = 60;
+  constexpr int kKills = 1000;
+  int startupKills = 0;
   for (int round = 0; round < kKills; ++round) {
+    // Even rounds kill during start-up (opening, checking, making the file); odd ones while writing.
+    const bool duringStartup = round % 2 == 0;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t child = fork();
@@ -50,38 +67,48 @@ TEST(KeyValueStoreDurability, EveryAcknowledgedWriteSurvivesKills) {
       WriteUntilKilled(dir.path(), next, fds[1]);
     }
     close(fds[1]);
-    int ready = 0;
-    ASSERT_EQ(read(fds[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready)) << "child could not open the store";
     int acked = next - 1;
-    // Every other round waits for one acknowledged write first, so the store keeps growing however
-    // slow the disk is; then the kill lands at a random moment of the writing.
-    if (round % 2 == 0) {
-      ASSERT_EQ(read(fds[0], &acked, sizeof acked), static_cast<ssize_t>(sizeof acked));
+    bool opened = false;
+    if (duringStartup) {
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
+    } else {
+      int ready = 0;
+      ASSERT_EQ(read(fds[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready)) << "child could not open the store";
+      opened = true;
+      // Every fourth round waits for one acknowledged write, so the store keeps growing however
+      // slow the disk is; then the kill lands at a random moment of the writing.
+      if (round % 4 == 1) {
+        ASSERT_EQ(read(fds[0], &acked, sizeof acked), static_cast<ssize_t>(sizeof acked));
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with status " << WEXITSTATUS(status);
-    for (int v; read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) acked = v;
+    for (int v; read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) {
+      if (v < 0) opened = true;
+      else acked = v;
+    }
     close(fds[0]);
+    if (duringStartup && !opened) ++startupKills;
 
     auto store = KeyValueStore::Open(dir.path());
-    ASSERT_TRUE(store.ok()) << store.error();
+    ASSERT_TRUE(store.ok()) << "round " << round << ": " << store.error();
+    ASSERT_EQ(store.value()->savingOff(), "") << "round " << round;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
       ASSERT_FALSE(e.path().filename().string().starts_with("save.db.corrupt")) << "store was damaged in round " << round;
-    // Every acknowledged value, from all rounds so far.
-    for (int i = 0; i <= acked; ++i) {
-      std::string k = std::to_string(i);
-      ASSERT_EQ(store.value()->LoadInt("i" + k), i * 7) << "round " << round << " key " << i;
-      ASSERT_EQ(store.value()->LoadString("s" + k), "value " + k) << "round " << round << " key " << i;
-      ASSERT_TRUE(store.value()->Has("b" + k));
-      ASSERT_EQ(store.value()->LoadBool("b" + k), i % 2 == 0);
-    }
+    // This round's values each time, and every value from all rounds now and then.
+    ASSERT_TRUE(HoldsAcknowledged(*store.value(), round % 100 == 99 ? 0 : next, acked)) << "round " << round;
     if (acked >= 0) {
       ASSERT_GE(store.value()->LoadInt("last"), acked);
     }
     next = acked + 1;
   }
-  EXPECT_GE(next, kKills / 2);
+  auto store = KeyValueStore::Open(dir.path());
+  ASSERT_TRUE(store.ok());
+  EXPECT_TRUE(HoldsAcknowledged(*store.value(), 0, next - 1));
+  // Both kinds of kill happened often enough to mean something.
+  EXPECT_GE(startupKills, kKills / 10);
+  EXPECT_GE(next, kKills / 8);
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
+#include "InChild.h"
 #include "TempDir.h"
 
 using namespace rescue;
@@ -167,6 +168,157 @@ TEST(KeyValueStore, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
     EXPECT_EQ(store->LoadInt("coin"), 3);
     EXPECT_EQ(CorruptCopies(dir.path()).size(), 1u);
   }
+}
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A healthy store with a value in it, its log folded in so the file alone holds everything.
+void MakeHealthyStore(const std::filesystem::path& dir) {
+  {
+    auto s = KeyValueStore::Open(dir);
+    ASSERT_TRUE(s.ok()) << s.error();
+    ASSERT_TRUE(s.value()->Save("coin", 5).ok());
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open((dir / "save.db").c_str(), &db);
+  sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::filesystem::remove(dir / "save.db-wal");
+  std::filesystem::remove(dir / "save.db-shm");
+}
+
+}  // namespace
+
+TEST(KeyValueStore, AHealthyFileThatCannotBeWrittenStaysAndTheGamePlaysOnFromIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& dir)> prepare;
+    bool unprivileged;
+    rlim_t maxFileBytes;
+  };
+  const Case cases[] = {
+      {"read-only file", [](const std::filesystem::path& d) { std::filesystem::permissions(d / "save.db", std::filesystem::perms(0444)); },
+       true, RLIM_INFINITY},
+      {"read-only folder", [](const std::filesystem::path& d) { std::filesystem::permissions(d, std::filesystem::perms(0555)); },
+       true, RLIM_INFINITY},
+      {"full disk", [](const std::filesystem::path&) {}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    MakeHealthyStore(dir.path());
+    const std::string before = Bytes(dir.path() / "save.db");
+    HandToUnprivileged(dir.path());
+    c.prepare(dir.path());
+    std::string failure = InChild(
+        [&]() -> std::string {
+          LogCapture log;
+          auto store = KeyValueStore::Open(dir.path());
+          if (!store.ok()) return "open failed: " + store.error();
+          KeyValueStore& s = *store.value();
+          if (s.LoadInt("coin") != 5) return "the saved value was not read";
+          if (s.savingOff().empty()) return "savingOff() says nothing";
+          // Play goes on: values saved now read back for the rest of the run.
+          if (!s.Save("coin", 6).ok() || s.LoadInt("coin") != 6) return "the run's own saves do not hold";
+          if (log.Count("\n") != 1 || !log.Contains("without saving")) return "expected one line, got: " + log.text();
+          return "";
+        },
+        c.unprivileged, c.maxFileBytes);
+    if (failure == "skip") GTEST_SKIP() << "cannot drop to an unprivileged user";
+    EXPECT_EQ(failure, "");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0700));
+    std::filesystem::permissions(dir.path() / "save.db", std::filesystem::perms(0600));
+    EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+    EXPECT_TRUE(Bytes(dir.path() / "save.db") == before) << "the file was changed";
+    auto again = OpenIn(dir.path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->LoadInt("coin"), 5);
+    EXPECT_EQ(again->savingOff(), "");
+  }
+}
+
+TEST(KeyValueStore, AFileThatCannotBeReadIsLeftAloneAndTheOpenFails) {
+  TempDir dir;
+  MakeHealthyStore(dir.path());
+  const std::string before = Bytes(dir.path() / "save.db");
+  HandToUnprivileged(dir.path());
+  std::filesystem::permissions(dir.path() / "save.db", std::filesystem::perms::none);
+  std::string failure = InChild(
+      [&]() -> std::string {
+        auto store = KeyValueStore::Open(dir.path());
+        if (store.ok()) return "opened a file it cannot read";
+        if (store.error().find("cannot read") == std::string::npos) return "unclear error: " + store.error();
+        return "";
+      },
+      true);
+  if (failure == "skip") GTEST_SKIP() << "cannot drop to an unprivileged user";
+  EXPECT_EQ(failure, "");
+  std::filesystem::permissions(dir.path() / "save.db", std::filesystem::perms(0600));
+  EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+  EXPECT_TRUE(Bytes(dir.path() / "save.db") == before);
+}
+
+TEST(KeyValueStore, TheDiskFillingUpWhilePlayingLosesNothingSaved) {
+  TempDir dir;
+  MakeHealthyStore(dir.path());
+  // Cap every file at the sizes they have once the store is open and warm, so the next write
+  // that grows the log fails as on a full disk.
+  std::string failure = InChild(
+      [&]() -> std::string {
+        auto store = KeyValueStore::Open(dir.path());
+        if (!store.ok()) return store.error();
+        KeyValueStore& s = *store.value();
+        if (!s.Save("warm", 1).ok()) return "the first save failed";
+        uintmax_t biggest = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir.path()))
+          if (e.is_regular_file()) biggest = std::max(biggest, e.file_size());
+        rlimit cap{biggest, biggest};
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &cap);
+        LogCapture log;
+        bool failed = false;
+        for (int i = 0; i < 200 && !failed; ++i) failed = !s.Save("big" + std::to_string(i), std::string(4000, 'x')).ok();
+        if (!failed) return "saves never failed under the cap";
+        if (s.savingOff().empty()) return "savingOff() says nothing while saves fail";
+        (void)s.Save("more", 1);
+        if (log.Count("\n") != 1) return "expected one line for the failing saves, got: " + log.text();
+        return "";
+      },
+      false);
+  EXPECT_EQ(failure, "");
+  EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+  auto again = OpenIn(dir.path());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->LoadInt("coin"), 5);
+  EXPECT_EQ(again->LoadInt("warm"), 1);
+  EXPECT_TRUE(again->Save("after", 2).ok());
+}
+
+TEST(KeyValueStore, ASecondStoreOnTheSameFolderIsRefusedAtOnce) {
+  TempDir dir;
+  auto first = OpenIn(dir.path());
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(first->Save("coin", 1).ok());
+  // From another process, as a second game would be.
+  std::string failure = InChild(
+      [&]() -> std::string {
+        auto second = KeyValueStore::Open(dir.path());
+        if (second.ok()) return "a second store opened beside the first";
+        if (second.error().find("in use by another game (process " + std::to_string(getppid()) + ")") == std::string::npos)
+          return "unclear error: " + second.error();
+        return "";
+      },
+      false);
+  EXPECT_EQ(failure, "");
+  first.reset();
+  auto later = OpenIn(dir.path());
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->LoadInt("coin"), 1);
 }
 
 TEST(KeyValueStore, AFolderThatCannotHoldTheStoreIsAnError) {

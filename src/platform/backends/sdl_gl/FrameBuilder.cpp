@@ -229,6 +229,16 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
 }
 
 void FrameBuilder::AddOverlay(World& world, const OverlayInfo& info, FrameScene& out) {
+  if (!info.notice.empty()) {
+    // A strip across the top of the screen, above the game's own pages.
+    UiLayer layer;
+    UiBatch batch(layer.vertices);
+    batch.Quad(0, 1600 - 64, 828, 1600, atlas_.white().u0, atlas_.white().v0, atlas_.white().u1, atlas_.white().v1,
+               {0.55f, 0.05f, 0.05f, 0.85f});
+    AddText(layer, info.notice, Color::White(), false, 16, 1600 - 60, 796, 56, 26, TextAlignH::Center,
+            TextAlignV::Middle);
+    out.screenCanvases.push_back(std::move(layer));
+  }
   if (!info.visible) return;
 #if RESCUE_HAVE_NAVIGATION
   // The navigation mesh's edges and the agents' paths, over the scene.

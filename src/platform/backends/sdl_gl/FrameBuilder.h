@@ -21,6 +21,8 @@ struct OverlayInfo {
   float fps = 0;
   float buildMs = 0;
   int drawCalls = 0;
+  // A line the player must see whatever the overlay shows (saving is off); empty for none.
+  std::string notice;
 };
 
 // Reads the world's models (main camera, mesh renderers and rigs with their animators, particle

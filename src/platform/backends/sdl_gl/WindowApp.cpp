@@ -27,6 +27,7 @@
 #include "platform/rendering/RenderBackend.h"
 #include "platform/rendering/RenderService.h"
 #include "platform/save/DataDirectory.h"
+#include "platform/save/SaveService.h"
 
 namespace rescue {
 namespace {
@@ -177,6 +178,11 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
     float dt = screenshotMode ? 1.0f / 60.0f : std::clamp(measured, 0.0f, kMaxFrameTime);
     if (options.beforeFrame && !options.beforeFrame(world)) break;
 
+    // The player hears of saves that go nowhere here; the log says why.
+    if (SaveService* saves = world.Service<SaveService>(); saves && !saves->store().savingOff().empty())
+      drawer.overlay.notice = "Progress is not being saved: " + saves->store().savingOff();
+    else
+      drawer.overlay.notice.clear();
     drawer.drewThisFrame = false;
     world.Tick(dt);
     if (!drawer.drewThisFrame) drawer.DrawFrame(world);

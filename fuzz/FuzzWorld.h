@@ -1,0 +1,54 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "FuzzSupport.h"
+#include "app/AppComponents.h"
+#include "platform/scene/World.h"
+#include "platform/scenes/ComponentRegistry.h"
+
+namespace rescue::fuzz {
+
+// An assets folder in the scratch folder that sees the game's own templates, animators, sounds
+// and scene list, so inputs taken from real levels load as far as they would in the game.
+inline const std::filesystem::path& FuzzAssets() {
+  static const std::filesystem::path dir = [] {
+    std::filesystem::path assets = Scratch() / "assets";
+    std::filesystem::path real = RESCUE_SOURCE_ASSETS;
+    std::filesystem::create_directories(assets / "templates");
+    std::filesystem::create_directories(assets / "scenes");
+    for (const char* shared : {"animators", "animations", "sounds", "ui"})
+      if (std::filesystem::exists(real / shared)) std::filesystem::create_directory_symlink(real / shared, assets / shared);
+    for (auto& e : std::filesystem::directory_iterator(real / "templates"))
+      std::filesystem::create_symlink(e.path(), assets / "templates" / e.path().filename());
+    for (auto& e : std::filesystem::directory_iterator(real / "scenes"))
+      std::filesystem::create_symlink(e.path(), assets / "scenes" / e.path().filename());
+    return assets;
+  }();
+  return dir;
+}
+
+inline const ComponentRegistry& FuzzRegistry() {
+  static const ComponentRegistry registry = [] {
+    ComponentRegistry r;
+    RegisterAllComponents(r);
+    return r;
+  }();
+  return registry;
+}
+
+// A fresh world per input, so nothing one input did can make another crash.
+inline std::unique_ptr<World> FuzzWorldFor() {
+  WorldConfig config;
+  config.assets = FuzzAssets();
+  config.seed = 1;
+  config.registry = &FuzzRegistry();
+  return std::make_unique<World>(config);
+}
+
+// A few frames: creation, the first frame, physics, navigation and routines all see the load.
+inline void RunFrames(World& world, int frames) {
+  for (int i = 0; i < frames; ++i) world.Tick(1.0f / 60.0f);
+}
+
+}  // namespace rescue::fuzz

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "platform/scenes/Json.h"
+#include "support/RunProcess.h"
+#include "../platform/save/TempDir.h"
+
+using namespace rescue;
+using rescue::test::Lines;
+using rescue::test::RunGame;
+
+namespace {
+const std::string kFixtures = RESCUE_TEST_FIXTURES;
+
+// Every value a probe printed, in order.
+std::vector<Json> ValuesOf(const std::vector<std::string>& lines, const std::string& probe) {
+  std::vector<Json> out;
+  for (const auto& l : lines) {
+    Json j = Json::parse(l);
+    if (j["probe"] == probe) out.push_back(j.contains("value") ? j["value"] : Json(j["error"]));
+  }
+  return out;
+}
+}  // namespace
+
+// The game from its first scene, as a player goes: the loading scene brings level 1 on a first
+// run, the menu's play opens the HUD, pause and back, the win page, next level through the loading
+// scene to level 2.
+TEST(PagesScript, LoadingMenuPlayWinNextLevel) {
+  TempDir data;
+  auto r = RunGame({"--headless", "--data-dir", data.path().string(), "--script", kFixtures + "/ui/win-next.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = Lines(r.out);
+  EXPECT_EQ(ValuesOf(lines, "save:Data.txt?tag=CURRENT_LEVEL"), (std::vector<Json>{nullptr, 1, 2}));
+  EXPECT_EQ(ValuesOf(lines, "HUDPage.levelNameText.text"), (std::vector<Json>{"Dungeon 1", "Dungeon 2"}));
+  EXPECT_EQ(ValuesOf(lines, "Clock.timeScale"), (std::vector<Json>{0.0, 1.0})) << "paused, then back";
+  EXPECT_EQ(ValuesOf(lines, "UI_Manager.topPage"), (std::vector<Json>{"HUDPage", "HUDPage"}));
+}
+
+// Death opens the lose page; replay reloads the level itself, with nothing saved changed.
+TEST(PagesScript, LoseThenReplay) {
+  TempDir data;
+  auto r = RunGame({"--headless", "--data-dir", data.path().string(), "--script", kFixtures + "/ui/lose-replay.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = Lines(r.out);
+  EXPECT_EQ(ValuesOf(lines, "Hero/PlayerController.isAlive"), (std::vector<Json>{false, true}));
+  EXPECT_EQ(ValuesOf(lines, "GameManager.GameIsOnStream"), (std::vector<Json>{false}));
+  EXPECT_EQ(ValuesOf(lines, "save:Data.txt?tag=CURRENT_LEVEL"), (std::vector<Json>{1}));
+  EXPECT_EQ(ValuesOf(lines, "UI_Manager.topPage"), (std::vector<Json>{"HUDPage"})) << "the replayed level plays";
+}
+
+// The autoplay plays as a player: the menu's play, the level, the win page's next level through the
+// loading scene; past the last level the saved number wraps to the first.
+TEST(PagesScript, AutoplayGoesFromLevelToLevelThroughThePages) {
+  TempDir data;
+  auto r = RunGame({"--headless", "--data-dir", data.path().string(), "--autoplay", "3"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  const char* scenes[] = {"Level 1", "Level 2", "Level 1"};
+  for (size_t i = 0; i < 3; ++i) {
+    Json j = Json::parse(lines[i]);
+    EXPECT_EQ(j["outcome"], "won") << lines[i];
+    EXPECT_EQ(j["scene"], scenes[i]) << lines[i];
+    EXPECT_GT(j.value("multiplier", 0), 0) << lines[i];
+  }
+}
