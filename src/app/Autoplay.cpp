@@ -6,6 +6,7 @@
 #include "game_flow/GameManager.h"
 #include "game_flow/TouchControl.h"
 #include "level/LevelLoaderManager.h"
+#include "level/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
@@ -49,6 +50,14 @@ void Autoplay::Report(World& world, const std::string& outcome) {
     if (gm->reachedMultiplier > 0) {
       line["band"] = gm->reachedMultiplier - 1;
       line["multiplier"] = gm->reachedMultiplier;
+    }
+    // Where a stalled hero stands and what he waits for, to find what held him.
+    if (outcome == "stalled" && gm->player) {
+      PlayerController& hero = *gm->player;
+      Vec3 at = hero.transform().position();
+      line["hero"] = {{"position", {at.x, at.y, at.z}}, {"canRun", hero.canRun}, {"canExit", hero.canExit},
+                      {"alive", hero.isAlive}, {"enemies", gm->enemyList.size()},
+                      {"prisonersWaiting", gm->currentWave ? gm->currentWave->thisWavePrisoners.size() : 0}};
     }
   }
   out_ << line.dump() << '\n';
@@ -137,6 +146,7 @@ bool Autoplay::BeforeFrame(World& world) {
     phase_ = Phase::Play;
     lastProgressAt_ = hero->transform().position();
     lastProgressTime_ = now;
+    levelStart_ = now;
     return true;
   }
 
@@ -153,6 +163,8 @@ bool Autoplay::BeforeFrame(World& world) {
     } else if (now - lastProgressTime_ > kStallSeconds) {
       outcome = "stalled";
     }
+    // A band that keeps moving without ever finishing (a chase round and round) ends the run too.
+    if (outcome.empty() && now - levelStart_ > kLevelSeconds) outcome = "stalled";
   }
   if (!outcome.empty()) {
     Press(world, false);

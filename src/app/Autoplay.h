@@ -28,6 +28,7 @@ class Autoplay {
 
   static constexpr double kSettleSeconds = 0.5;
   static constexpr double kStallSeconds = 20;
+  static constexpr double kLevelSeconds = 600;  // no level takes a player this long
   // After a win the end of the level plays out (the band cheering, the reward camera) before the
   // next level or the end of the run.
   static constexpr double kCelebrateSeconds = 2.5;
@@ -56,6 +57,7 @@ class Autoplay {
   double lastTap_ = 0;
   Vec3 lastProgressAt_;
   double lastProgressTime_ = 0;
+  double levelStart_ = 0;
   double loadingSince_ = -1;
   Ref<GameManager> wonManager_;  // the game manager of the level just won, until it is gone
 };

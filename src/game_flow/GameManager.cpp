@@ -79,6 +79,7 @@ void GameManager::StartWave() {
   if (hero.healthbarSlider) hero.healthbarSlider->object().SetActive(false);
   hero.canRun = true;
   FreezePositionZ(hero.rb, true);
+  if (hero.rb) hero.rb->isKinematic = false;
   // In corridors the hero's own walk moves him, not his agent.
   if (hero.navAgent) hero.navAgent->SetEnabled(false);
   hero.PlayRunParticles(false);
