@@ -103,6 +103,11 @@ class AlliesController : public Component {
   void PlaySwordSFX();
   void SetHealthbar(float val, Color color);
 
+  // --- traps
+  // Knocked out of the band by a trap: stands where it is, gives up its slot, and the members behind
+  // it close up.
+  void LeaveBandOnTrap();
+
   // --- emotes
   void PlayEmote(EmoteType type);
   Routine ChangeEmotes(EmoteType type, int repeatCount);

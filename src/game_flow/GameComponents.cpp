@@ -15,12 +15,15 @@
 #include "level/Corridor.h"
 #include "level/GameData.h"
 #include "level/LevelLoaderManager.h"
+#include "level/Obstacles.h"
+#include "level/Potion.h"
 #include "level/WaveController.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "progression/LevelUpSystem.h"
 #include "progression/SaveOrLoadManager.h"
 #include "services/QV_AppConfigInit.h"
 #include "ui/AlliesCount_Item.h"
+#include "ui/AnimatorPop.h"
 #include "ui/AttackPlusText.h"
 #include "ui/CoinBar_Item.h"
 #include "ui/HUDPage.h"
@@ -55,11 +58,14 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<Corridor>("Corridor");
   registry.Register<GameData>("GameData");
   registry.Register<LevelLoaderManager>("LevelLoaderManager");
+  registry.Register<Obstacles>("Obstacles");
+  registry.Register<Potion>("Potion");
   registry.Register<WaveController>("WaveController");
   registry.Register<LevelUpSystem>("LevelUpSystem");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
   registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
   registry.Register<AlliesCount_Item>("AlliesCount_Item");
+  registry.Register<AnimatorPop>("AnimatorPop");
   registry.Register<AttackPlusText>("AttackPlusText");
   registry.Register<CoinBar_Item>("CoinBar_Item");
   registry.Register<HUDPage>("HUDPage");

@@ -1,5 +1,7 @@
 #include "level/WaveController.h"
 
+#include "level/Obstacles.h"
+
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
 #include "characters/Enemy_Base.h"
@@ -118,6 +120,7 @@ Routine WaveController::ShakeCameraCor(float duration, float magnitude) {
 void WaveController::Describe(Fields<WaveController>& f) {
   f.Field("dungeonEntryPoint", &WaveController::dungeonEntryPoint)
       .Field("dungeonExitPoints", &WaveController::dungeonExitPoints)
+      .Field("thisWaveObstacles", &WaveController::thisWaveObstacles)
       .Field("corridors", &WaveController::corridors)
       .Field("thisWaveCamera", &WaveController::thisWaveCamera)
       .Field("thisWaveEngageCamera", &WaveController::thisWaveEngageCamera)

@@ -20,6 +20,7 @@ class ParticleEffect;
 class Animator;
 class TextLabel;
 class SFXManager;
+class Obstacles;
 
 // One wave of a level: the corridor walk into its dungeon, the way out, its potions, cameras,
 // guards, prisoners, gate and effects, and on the last wave the reward track.
@@ -27,7 +28,7 @@ class WaveController : public Component {
  public:
   std::vector<Ref<SceneObject>> dungeonEntryPoint;
   std::vector<Ref<SceneObject>> dungeonExitPoints;
-  // thisWaveObstacles: the traps list is read by nothing and comes with the traps if ever needed.
+  std::vector<Ref<Obstacles>> thisWaveObstacles;  // the wave's traps; nothing reads the list
   std::vector<Ref<Corridor>> corridors;
   Ref<VirtualCamera> thisWaveCamera;
   Ref<VirtualCamera> thisWaveEngageCamera;

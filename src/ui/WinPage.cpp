@@ -1,5 +1,6 @@
 #include "ui/WinPage.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -54,6 +55,10 @@ void WinPage::SetValues() {
   if (multiplierTxt) {
     GameManager* gm = GameManager::instance.get();
     multiplierTxt->SetText(gm && gm->reachedMultiplier > 0 ? "x" + std::to_string(gm->reachedMultiplier) : "");
+  }
+  if (coinsTxt) {
+    SaveOrLoadManager* save = SaveOrLoadManager::instance.get();
+    coinsTxt->SetText(std::to_string(save ? std::max(save->Coins(), 0) : 0));
   }
   StartRoutine(WinProgress());
 }
@@ -136,6 +141,7 @@ void WinPage::Describe(Fields<WinPage>& f) {
       .Field("nextLevelBtn", &WinPage::nextLevelBtn)
       .Field("nextLevelBtnParent", &WinPage::nextLevelBtnParent)
       .Field("multiplierTxt", &WinPage::multiplierTxt)
+      .Field("coinsTxt", &WinPage::coinsTxt)
       .ReadOnly("levelUpXP", &WinPage::levelUpXP)
       .ReadOnly("potionCount", &WinPage::potionCount)
       .ReadOnly("finished", &WinPage::finished);

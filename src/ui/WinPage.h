@@ -27,6 +27,7 @@ class WinPage : public QV::UI::QV_Page {
   Ref<Button> nextLevelBtn;
   Ref<SceneObject> nextLevelBtnParent;
   Ref<TextLabel> multiplierTxt;  // the reward-track point the hero reached ("x4")
+  Ref<TextLabel> coinsTxt;       // every potion the player has picked up so far
 
   void SetValues() override;
   void SetValuesOnSceneLoad() override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -18,6 +19,7 @@
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiLayout.h"
+#include "platform/widgets/UiRect.h"
 #include "progression/SaveOrLoadManager.h"
 #include "support/GameTestSupport.h"
 #include "ui/HUDPage.h"
@@ -238,6 +240,7 @@ TEST(Pages, WinPagePoursPotionsIntoTheExperienceBar) {
     Level l;
     l.save().SetPlayerXp(c.total);
     l.Play();
+    l.gm().player->canRun = false;  // the win page comes at the level's end: no potion is picked up while it pours
     l.gm().thisLevelPotionAchivedCount = c.potions;
     l.ui().OpenPage(Ref<QV_Page>(WinPage::instance.get()));
     EXPECT_EQ(l.save().PlayerXp(), c.total + c.potions) << "saved before the bar moves";
@@ -310,4 +313,27 @@ TEST(Pages, SettingsSwitchesActAtOnceAndAreKept) {
 
   l.Click("SettingsBackButton");
   EXPECT_EQ(l.ui().topPage(), "MenuPage");
+}
+
+// Each potion poured pops the potion by the bar, and the counter swells when its number changes.
+TEST(Pages, PouringPopsThePotionAndTheCounter) {
+  Level l;
+  l.Play();
+  l.gm().player->canRun = false;  // no potion picked up on the way meanwhile
+  l.gm().thisLevelPotionAchivedCount = 5;
+  UiRect& potion = *l.w.FindObject("XpPotion")->Get<UiRect>();
+  TextLabel& counter = *l.w.FindObject("CoinBar")->GetInChildren<TextLabel>();
+  const float size = potion.sizeDelta().x, font = counter.fontSize();
+  l.ui().OpenPage(Ref<QV_Page>(WinPage::instance.get()));
+  float biggest = 0, biggestFont = 0;
+  for (int i = 0; i < 30; ++i) {
+    l.w.Tick(kDt);
+    biggest = std::max(biggest, potion.sizeDelta().x);
+    biggestFont = std::max(biggestFont, counter.fontSize());
+  }
+  EXPECT_GT(biggest, size * 1.2f);
+  EXPECT_GT(biggestFont, font * 1.2f);
+  l.gw->Run(3);
+  EXPECT_FLOAT_EQ(potion.sizeDelta().x, size) << "settles back";
+  EXPECT_FLOAT_EQ(counter.fontSize(), font);
 }

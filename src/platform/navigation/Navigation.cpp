@@ -135,7 +135,8 @@ void Navigation::FillParams(const NavAgent& agent, float maxSpeed, bool avoid, d
   p.height = std::max(agent.height, 0.01f);
   p.maxAcceleration = std::max(agent.acceleration, 0.0f);
   p.maxSpeed = std::max(maxSpeed, 0.0f);
-  p.collisionQueryRange = p.radius * 12;
+  // Without avoidance only touching neighbours matter (collisions): a short look-up suffices.
+  p.collisionQueryRange = p.radius * (avoid ? 12 : 3);
   p.pathOptimizationRange = p.radius * 30;
   p.separationWeight = 2;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
@@ -357,10 +358,14 @@ void Navigation::BeforeStep(NavAgent& agent, float dt) {
   float maxSpeed = agent.speed;
   bool avoid = true;
   bool wantsToWalk = agent.hasDestination_ && !agent.isStopped;
+  // A standing agent plans no velocity: it is still an obstacle to the others and is still kept
+  // from overlapping them, but sampling avoidance for a body that goes nowhere is wasted work
+  // that a crowded fight pays for every frame.
   if (!wantsToWalk) {
     StopTarget(agent);
     if (!agent.hasDestination_) agent.arrived_ = false;
     ZeroVelocity(agent);
+    avoid = false;
   } else if (agent.arrived_) {
     // Pushed away from where it stood: walk back.
     if (Distance(ToVec(ag->npos), agent.standPoint_) > agent.stoppingDistance + std::max(0.1f, agent.radius)) {
@@ -368,6 +373,7 @@ void Navigation::BeforeStep(NavAgent& agent, float dt) {
       RequestTarget(agent);
     } else {
       ZeroVelocity(agent);
+      avoid = false;
     }
   } else {
     if (!agent.targetRequested_) RequestTarget(agent);

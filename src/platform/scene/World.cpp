@@ -217,6 +217,7 @@ void World::OnActiveChanged(SceneObject& object) {
 }
 
 void World::OnParentChanged(SceneObject& object, Transform* /*oldParent*/) {
+  ++hierarchyGeneration_;
   OnActiveChanged(object);
 }
 

@@ -108,6 +108,8 @@ class World {
   // Called by SceneObject and Transform.
   void OnActiveChanged(SceneObject& object);
   void OnParentChanged(SceneObject& object, Transform* oldParent);
+  // Bumped by every re-parent, so caches of the hierarchy (the widget layout) know to rebuild.
+  uint64_t hierarchyGeneration() const { return hierarchyGeneration_; }
   void RegisterComponent(Component& component);
   void UnregisterComponent(Component& component);
 
@@ -155,6 +157,7 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> objects_;   // creation order
   std::vector<Component*> components_;                  // creation order; null once destroyed
   uint64_t componentsGeneration_ = 1;                   // bumped whenever components_ changes
+  uint64_t hierarchyGeneration_ = 1;                    // bumped whenever a parent changes
   mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
   std::vector<Component*> pendingFirstFrame_;
   std::vector<Component*> pendingCreate_;

@@ -70,7 +70,18 @@ void EventSystem::AfterFrame(float) {
 }
 
 const std::vector<UiElement>& EventSystem::Elements() {
-  if (!valid_ || builtFrame_ != world_.clock().frameCount() || builtGeneration_ != Widget::generation()) Rebuild();
+  bool stale = !valid_ || builtHierarchy_ != world_.hierarchyGeneration() || builtGeneration_ != Widget::generation();
+  // An element moved through its transform shows once a frame, as before; finding that out is a
+  // walk over the laid-out list, far cheaper than laying everything out again.
+  if (!stale && checkedFrame_ != world_.clock().frameCount()) {
+    checkedFrame_ = world_.clock().frameCount();
+    for (const UiElement& e : elements_)
+      if (e.rect && e.rect->MovedSinceLayout()) {
+        stale = true;
+        break;
+      }
+  }
+  if (stale) Rebuild();
   return elements_;
 }
 
@@ -83,7 +94,8 @@ void EventSystem::Rebuild() {
   }
   std::stable_sort(elements_.begin(), elements_.end(),
                    [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
-  builtFrame_ = world_.clock().frameCount();
+  builtHierarchy_ = world_.hierarchyGeneration();
+  checkedFrame_ = world_.clock().frameCount();
   builtGeneration_ = Widget::generation();
   valid_ = true;
 }

@@ -37,9 +37,9 @@ struct UiElement {
 // - the up of the same pointer id goes to the object that got the down, wherever it is released
 //   (OnPointerUp), and the pressed button is clicked only when the release point hits that button;
 // - an up with no matching down goes nowhere.
-// Layout runs at most once per frame and again within the frame when a widget changed (setters,
-// shown/hidden, enabled, added or removed); a re-parent alone shows at the next frame or after
-// Invalidate().
+// Layout runs again only when a widget changed (setters, shown/hidden, enabled, added or removed),
+// an object was re-parented, or (checked once a frame) an element's transform was moved by hand, so
+// a still interface is not laid out anew every frame; Invalidate() forces it.
 class EventSystem : public WorldService, public PointerRouter {
  public:
   explicit EventSystem(World& world);
@@ -69,7 +69,8 @@ class EventSystem : public WorldService, public PointerRouter {
   World& world_;
   std::vector<UiElement> elements_;
   std::map<int, Press> presses_;
-  uint64_t builtFrame_ = 0;
+  uint64_t builtHierarchy_ = 0;
+  uint64_t checkedFrame_ = 0;
   uint64_t builtGeneration_ = 0;
   bool valid_ = false;
 };

@@ -14,6 +14,12 @@ void UiRect::SetAnchoredPosition(Vec2 v) {
   Touch();
 }
 
+bool UiRect::MovedSinceLayout() const {
+  if (!writtenLocal_) return false;
+  const Vec3 local = transform().localPosition();
+  return local.x != writtenLocal_->x || local.y != writtenLocal_->y;
+}
+
 Rect UiRect::Place(const Rect& parent, Vec2 parentPivot, bool syncTransform) {
   Vec2 boxMin{parent.x + parent.width * anchorMin_.x, parent.y + parent.height * anchorMin_.y};
   Vec2 boxMax{parent.x + parent.width * anchorMax_.x, parent.y + parent.height * anchorMax_.y};

@@ -41,6 +41,8 @@ class UiRect : public Widget {
   // Lays the element out in a parent rect whose pivot is at parentPivot (same space). Takes in a
   // local position moved since the last layout, and with syncTransform writes the new one.
   Rect Place(const Rect& parent, Vec2 parentPivot, bool syncTransform);
+  // The transform's local x, y were written since the last layout placed them.
+  bool MovedSinceLayout() const;
   // The pivot's position for a rect this element was placed at.
   Vec2 PivotPoint(const Rect& placed) const {
     return {placed.x + placed.width * pivot_.x, placed.y + placed.height * pivot_.y};

@@ -1,0 +1,47 @@
+#include "level/Potion.h"
+
+#include "audio/SFXManager.h"
+#include "characters/Tags.h"
+#include "game_flow/GameManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneObject.h"
+#include "progression/SaveOrLoadManager.h"
+#include "ui/CoinBar_Item.h"
+#include "ui/UI_Manager.h"
+
+namespace rescue {
+
+void Potion::OnFirstFrame() { sfx = Ref<SFXManager>(object().Get<SFXManager>()); }
+
+void Potion::OnTriggerContact(Collider& other) {
+  if (other.object().tag() != Tags::PLAYER_TAG) return;
+  // The trigger stays in place once the body is gone; a potion counts once.
+  if (pickedUp) return;
+  pickedUp = true;
+
+  if (mesh) mesh->SetActive(false);
+  if (sfx) sfx->PlaySoundEffect(0, false, false);
+  if (explodeParticle) explodeParticle->Play();
+  if (popAnimator) popAnimator->SetTrigger("Bloop");
+
+  SaveOrLoadManager* store = SaveOrLoadManager::instance.get();
+  if (!store) return;
+  // A fresh save has no coins yet (-1): the first potion makes it 1, not 0.
+  const int coins = store->Coins();
+  store->SetCoins((coins < 0 ? 0 : coins) + 1);
+  if (GameManager* gm = GameManager::instance.get()) gm->thisLevelPotionAchivedCount += 1;
+  if (QV::UI::UI_Manager* ui = QV::UI::UI_Manager::instance.get())
+    if (CoinBar_Item* bar = ui->GetItemOfType<CoinBar_Item>()) bar->SetValues();
+}
+
+void Potion::Describe(Fields<Potion>& f) {
+  f.Field("mesh", &Potion::mesh)
+      .Field("explodeParticle", &Potion::explodeParticle)
+      .Field("popAnimator", &Potion::popAnimator)
+      .Field("sfx", &Potion::sfx)
+      .Field("pickedUp", &Potion::pickedUp);
+}
+
+}  // namespace rescue
