@@ -42,7 +42,8 @@ void Autoplay::Report(World& world, const std::string& outcome) {
   Json line = {{"autoplay", played_ + 1},
                {"scene", world.scenes().activeSceneName()},
                {"outcome", outcome},
-               {"t", world.clock().time()}};
+               {"t", world.clock().time()},
+               {"time", world.clock().time() - levelStartGameTime_}};
   if (gm) {
     line["wave"] = gm->currentWaveIndex;
     line["band"] = gm->allies.size();
@@ -147,6 +148,7 @@ bool Autoplay::BeforeFrame(World& world) {
     lastProgressAt_ = hero->transform().position();
     lastProgressTime_ = now;
     levelStart_ = now;
+    levelStartGameTime_ = world.clock().time();
     return true;
   }
 

@@ -58,6 +58,7 @@ class Autoplay {
   Vec3 lastProgressAt_;
   double lastProgressTime_ = 0;
   double levelStart_ = 0;
+  double levelStartGameTime_ = 0;  // game seconds, for the level's own time in its line
   double loadingSince_ = -1;
   Ref<GameManager> wonManager_;  // the game manager of the level just won, until it is gone
 };

@@ -10,6 +10,7 @@
 #include "characters/AlliesController.h"
 #include "characters/Enemy_Base.h"
 #include "characters/Enemy_Boss.h"
+#include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "level/WaveController.h"
@@ -70,6 +71,20 @@ TEST(Levels, EveryLevelIsPlayable) {
     auto gw = test::MakeGameWorld();
     Status loaded = gw->LoadSceneFile(kAssets / "scenes" / (name + ".json"));
     ASSERT_TRUE(loaded.ok()) << loaded.error();
+    // Where the file puts the characters: their agents step onto the nearest mesh point as they
+    // load, which would hide a cage standing off the mesh.
+    std::vector<std::pair<std::string, Vec3>> placed;
+    {
+      std::ifstream in(kAssets / "scenes" / (name + ".json"));
+      Json scene = Json::parse(in);
+      for (const Json& o : scene["objects"]) {
+        std::string t = o.value("template", "");
+        if (t != "templates/ally.json" && t != "templates/enemy.json" && t != "templates/boss.json") continue;
+        const Json& p = o["position"];
+        placed.emplace_back(o.value("name", t), Vec3{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+      }
+    }
+    ASSERT_FALSE(placed.empty());
     (*gw)->Tick(1.0f / 60);  // the first frame builds the slot grid and lays out the reward track
 
     GameManager* gm = GameManager::instance.get();
@@ -118,13 +133,8 @@ TEST(Levels, EveryLevelIsPlayable) {
     ASSERT_NE(nav, nullptr);
     ASSERT_NE(nav->mesh(), nullptr);
     const Vec3 start = gm->player->transform().position();
-    for (auto& wave : gm->waves) {
-      for (auto& p : wave->thisWavePrisoners)
-        EXPECT_TRUE(Reachable(*nav->mesh(), start, p->transform().position())) << p->object().name() << " cannot be reached";
-      for (auto& e : wave->thisWaveEnemies)
-        EXPECT_TRUE(Reachable(*nav->mesh(), start, e->transform().position())) << e->object().name() << " cannot be reached";
-    }
-    EXPECT_TRUE(Reachable(*nav->mesh(), start, last->rewardPointEnd->position())) << "the end of the reward track";
+    for (auto& [who, at] : placed) EXPECT_TRUE(Reachable(*nav->mesh(), start, at)) << who << " cannot be reached";
+    EXPECT_TRUE(Reachable(*nav->mesh(), start, last->rewardPointEnd->transform().position())) << "the end of the reward track";
   }
 }
 
