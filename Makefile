@@ -1,6 +1,7 @@
 # The README's commands. Each makes sure the Debian packages are there first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
 .PHONY: deps build play test bench install clean
 
@@ -17,10 +18,9 @@ play: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Installs the game under PREFIX (default /usr/local): make install PREFIX=$$HOME/.local
-PREFIX ?= /usr/local
+# The program, its assets, the launcher entry and the icon under PREFIX (cmake --install).
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRESCUE_BENCH=ON >/dev/null

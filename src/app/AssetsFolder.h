@@ -2,14 +2,13 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace rescue {
 
-// Where the game's assets are: the --assets folder when given; else the installed copy beside the
-// program (PREFIX/share/rescue-run/assets for PREFIX/bin/rescue-run); else the source tree's, for a
-// program run from its build folder.
-std::filesystem::path AssetsFolder(const std::string& option, const std::filesystem::path& program);
-
-// The running program's own file (empty when the system cannot say).
-std::filesystem::path ProgramFile();
+// The assets folder of this run: the one given on the command line; else, for the program in its
+// build folder, the source tree's; else the installed one beside the program (../share/rescue-run/assets).
+// An error names the folder that is missing.
+Result<std::filesystem::path> FindAssetsFolder(const std::string& given);
 
 }  // namespace rescue

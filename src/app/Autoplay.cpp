@@ -15,6 +15,7 @@
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/UiRect.h"
+#include "tutorials/FirstSceneTutorial.h"
 #include "ui/MenuPage.h"
 #include "ui/WinPage.h"
 
@@ -174,6 +175,11 @@ bool Autoplay::BeforeFrame(World& world) {
     if (outcome != "won") return false;
     phase_ = Phase::Celebrate;
     phaseStart_ = now;
+    return true;
+  }
+  // A lesson on the screen waits for a fresh touch, as a player would give it.
+  if (FirstSceneTutorial* lesson = FirstSceneTutorial::instance.get(); lesson && lesson->tutIsPlaying) {
+    Press(world, !pressed_);
     return true;
   }
   // Hold while the hero walks; tap while he stands (a fight, a boss, the end of a wave).

@@ -1,9 +1,9 @@
 #include <iostream>
 
-#include "app/AssetsFolder.h"
 #include "app/AppComponents.h"
 #include "app/AppOptions.h"
 #include "app/AppServices.h"
+#include "app/AssetsFolder.h"
 #include "app/Autoplay.h"
 #include "app/ScriptHooks.h"
 #include "app/ScriptRunner.h"
@@ -52,10 +52,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  auto assets = FindAssetsFolder(options.assets);
+  if (!assets.ok()) return Fail(assets.error());
+
   ComponentRegistry registry;
   RegisterAllComponents(registry);
   WorldConfig config;
-  config.assets = AssetsFolder(options.assets, ProgramFile());
+  config.assets = assets.value();
   config.seed = options.seed;
   config.registry = &registry;
   World world(config);

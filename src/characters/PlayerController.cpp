@@ -299,7 +299,9 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Field("velocity", &PlayerController::velocity);
   f.Operation("StopRunParticles", &PlayerController::StopRunParticles)
       .Operation("Engage", &PlayerController::Engage)
+      .Operation("GoToEngagePoint", &PlayerController::GoToEngagePoint)
       .Operation("ChooseTarget", &PlayerController::ChooseTarget)
+      .Operation("TakeDamage", &PlayerController::TakeDamage)
       .Operation("ExecuteSuperPower", &PlayerController::ExecuteSuperPower)
       .Operation("SuperPowerCoru", &PlayerController::SuperPowerCoru)
       .Operation("SetRandomPosition", &PlayerController::SetRandomPosition)

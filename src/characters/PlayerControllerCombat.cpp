@@ -19,6 +19,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "platform/widgets/Image.h"
+#include "tutorials/FirstSceneTutorial.h"
 #include "ui/HUDPage.h"
 
 // The hero in a dungeon: the charge, picking and closing in on guards, the hit cadence (faster
@@ -110,12 +112,20 @@ void PlayerController::CloseInOnTarget() {
     navAgent->stoppingDistance = attackRange;
   }
   if (!WithinOnGround(transform().position(), target, attackRange)) return;
-  // In reach: the HUD's super-power area and the tap-fast prompt show (the first level's tutorials
-  // are asked here too).
-  if (HUDPage* hud = HUDPage::instance.get()) {
-    if (hud->superPowerBtnParent) hud->superPowerBtnParent->SetActive(true);
-    if (hud->tapFast) hud->tapFast->SetActive(true);
+  // In reach: the HUD's super-power area shows, the first level's lessons are asked for (each shows
+  // once, in its turn), and the tap-fast prompt shows unless a lesson is up.
+  HUDPage* hud = HUDPage::instance.get();
+  if (hud && hud->superPowerBtnParent) hud->superPowerBtnParent->SetActive(true);
+  FirstSceneTutorial* tutorial = FirstSceneTutorial::instance.get();
+  if (tutorial && gm) {
+    if (gm->currentWaveIndex == 1) {
+      if (hud && hud->spImage) hud->spImage->SetFillAmount(1);
+      tutorial->playTutorial(TutorialKind::SUPERPOWER);
+    } else if (gm->currentWaveIndex == 0) {
+      tutorial->playTutorial(TutorialKind::ATTAKPLUS);
+    }
   }
+  if (hud && hud->tapFast && (!tutorial || !tutorial->tutIsPlaying)) hud->tapFast->SetActive(true);
   if (navAgent) navAgent->isStopped = true;
   canMoveToEngagePoint = false;
   if (gm && gm->currentWave) ChangeCamera(gm->currentWave->thisWaveEngageCamera);

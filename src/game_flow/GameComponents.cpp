@@ -22,6 +22,10 @@
 #include "progression/LevelUpSystem.h"
 #include "progression/SaveOrLoadManager.h"
 #include "services/QV_AppConfigInit.h"
+#include "tutorials/FirstSceneTutorial.h"
+#include "tutorials/Sequence.h"
+#include "tutorials/TutorialHand.h"
+#include "tutorials/Tutorials.h"
 #include "ui/AlliesCount_Item.h"
 #include "ui/AnimatorPop.h"
 #include "ui/AttackPlusText.h"
@@ -64,6 +68,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<LevelUpSystem>("LevelUpSystem");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
   registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
+  registry.Register<FirstSceneTutorial>("FirstSceneTutorial");
+  registry.Register<SequenceStep>("SequenceStep");
+  registry.Register<TutorialHand>("TutorialHand");
+  registry.Register<TutorialRun>("TutorialRun");
   registry.Register<AlliesCount_Item>("AlliesCount_Item");
   registry.Register<AnimatorPop>("AnimatorPop");
   registry.Register<AttackPlusText>("AttackPlusText");

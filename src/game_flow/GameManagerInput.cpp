@@ -5,12 +5,15 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/UiRect.h"
+#include "tutorials/FirstSceneTutorial.h"
 #include "ui/ObjectPool.h"
 
 namespace rescue {
 
 void GameManager::MouseHolded() {
-  // A playing first-scene tutorial is stopped here once tutorials exist.
+  // Any touch ends a showing lesson, whatever the hero is doing.
+  if (FirstSceneTutorial* tutorial = FirstSceneTutorial::instance.get(); tutorial && tutorial->tutIsPlaying)
+    tutorial->StopTutorial();
   if (!player || !player->canRun) return;
   PlayerController& hero = *player;
   hero.ChangeSpeed(hero.normalSpeed, hero.runSpeed);

@@ -22,8 +22,9 @@ void AnimatorPop::OnAfterFrame() {
   Animator* animator = object().Get<Animator>();
   if (!rect || !animator || !haveBase_) return;
   float swell = 0;
-  if (animator->currentState() == state) {
-    float t = std::clamp(animator->normalizedTime(), 0.0f, 1.0f);
+  if (animator->isActiveAndEnabled() && animator->currentState() == state) {
+    // A looping state swells once per loop.
+    float t = std::fmod(std::max(animator->normalizedTime(), 0.0f), 1.0f);
     swell = grow * std::sin(std::numbers::pi_v<float> * t);
   }
   Vec2 size{baseSize_.x * (1 + swell), baseSize_.y * (1 + swell)};

@@ -7,8 +7,9 @@
 
 namespace rescue {
 
-// Swells a UI element while its animator plays a state (the win page's potion "Bloop"): UI
-// elements are placed by their rect, so an animation meant for one shows through its size.
+// Swells a UI element while its animator plays a state (the win page's potion "Bloop", the armed
+// super-power button's "Ready" loop): UI elements are placed by their rect, so an animation meant
+// for one shows through its size. A disabled animator leaves the element at rest.
 class AnimatorPop : public Component {
  public:
   std::string state = "Bloop";

@@ -11,6 +11,7 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/TextLabel.h"
 #include "progression/SaveOrLoadManager.h"
+#include "tutorials/FirstSceneTutorial.h"
 #include "ui/PausePage.h"
 #include "ui/UI_Manager.h"
 
@@ -47,6 +48,8 @@ void HUDPage::SetSuperPowerBtn() {
 }
 
 void HUDPage::OnSuperPower() {
+  if (FirstSceneTutorial* tutorial = FirstSceneTutorial::instance.get(); tutorial && tutorial->tutIsPlaying)
+    tutorial->StopTutorial();
   GameManager* gm = GameManager::instance.get();
   if (gm && gm->player && gm->player->isAlive) gm->player->StartRoutine(gm->player->SuperPowerCoru());
   if (gm) gm->superPowerProgress = 0;

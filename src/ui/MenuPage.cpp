@@ -1,6 +1,12 @@
 #include "ui/MenuPage.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/widgets/Button.h"
+#include "platform/widgets/TextLabel.h"
+#include "progression/SaveOrLoadManager.h"
+#include "tutorials/FirstSceneTutorial.h"
 #include "ui/UI_Manager.h"
 
 namespace rescue {
@@ -12,16 +18,19 @@ void MenuPage::SetValuesOnSceneLoad() {
 }
 
 void MenuPage::SetValues() {
+  if (levelNameText && SaveOrLoadManager::instance)
+    levelNameText->SetText("Dungeon " + std::to_string(std::max(SaveOrLoadManager::instance->CurrentLevel(), 1)));
   if (!startButton) return;
   startButton->RemoveAllListeners();
   startButton->AddListener([] {
     if (QV::UI::UI_Manager* ui = QV::UI::UI_Manager::instance.get()) ui->StartGame();
-    // The first-scene tutorial, where the scene has one, is asked for its run step here.
+    if (FirstSceneTutorial* tutorial = FirstSceneTutorial::instance.get()) tutorial->playTutorial(TutorialKind::RUN);
   });
 }
 
 void MenuPage::Describe(Fields<MenuPage>& f) {
-  f.Field("items", &MenuPage::items).Field("startButton", &MenuPage::startButton);
+  f.Field("items", &MenuPage::items).Field("startButton", &MenuPage::startButton)
+      .Field("levelNameText", &MenuPage::levelNameText);
   f.Operation("Open", &MenuPage::Open);
   f.Operation("SetValues", &MenuPage::SetValues);
 }

@@ -6,6 +6,7 @@
 namespace rescue {
 
 class Button;
+class TextLabel;
 
 // The main menu: its start button starts the level.
 class MenuPage : public QV::UI::QV_Page {
@@ -13,6 +14,7 @@ class MenuPage : public QV::UI::QV_Page {
   static Ref<MenuPage> instance;
 
   Ref<Button> startButton;
+  Ref<TextLabel> levelNameText;  // which dungeon the play button starts
 
   void SetValues() override;
   void SetValuesOnSceneLoad() override;

@@ -38,10 +38,8 @@ void PausePage::SetRestartBtn() {
 
 void PausePage::OnHidden() { world().clock().SetTimeScale(1); }
 
-void PausePage::OnDestroyed() {
-  // Only a page that was showing holds the game frozen.
-  if (object().activeInHierarchy()) world().clock().SetTimeScale(1);
-}
+// Going with its scene, the page lets time run again, so a reloaded level never starts frozen.
+void PausePage::OnDestroyed() { world().clock().SetTimeScale(1); }
 
 void PausePage::Describe(Fields<PausePage>& f) {
   f.Field("items", &PausePage::items).Field("resumeBtn", &PausePage::resumeBtn).Field("restartBtn", &PausePage::restartBtn);

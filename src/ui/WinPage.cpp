@@ -98,12 +98,17 @@ Routine WinPage::WinProgress() {
   auto showLevel = [&] {
     if (levelTxt) levelTxt->SetText("Level " + std::to_string(save->PlayerLevel() + 1));
   };
+  auto showXp = [&] {
+    if (xpTxt)
+      xpTxt->SetText(std::to_string(static_cast<int>(bar.value())) + " / " + std::to_string(static_cast<int>(bar.maxValue())));
+  };
   showLevel();
   const int start = save->PlayerXp();
   levelUpXP_ = CalculateNextLevelXP(false);
   bar.SetMaxValue(static_cast<float>(levelUpXP_));
   bar.SetMinValue(levelUpXP_ == gm->level2Xp ? 0.0f : static_cast<float>(CalculateNextLevelXP(true)));
   bar.SetValue(static_cast<float>(start));
+  showXp();
   potionCount_ = gm->thisLevelPotionAchivedCount;
   // The whole gain is saved before any of it is shown.
   save->SetPlayerXp(save->PlayerXp() + potionCount_);
@@ -119,6 +124,7 @@ Routine WinPage::WinProgress() {
       showLevel();
       if (gm->player && gm->player->anim) gm->player->anim->SetAnimTrigger("LevelUp");
     }
+    showXp();
     gm->thisLevelPotionAchivedCount -= 1;
     if (QV::UI::UI_Manager* ui = QV::UI::UI_Manager::instance.get())
       if (CoinBar_Item* coins = ui->GetItemOfType<CoinBar_Item>()) coins->SetValues();
@@ -142,6 +148,7 @@ void WinPage::Describe(Fields<WinPage>& f) {
       .Field("nextLevelBtnParent", &WinPage::nextLevelBtnParent)
       .Field("multiplierTxt", &WinPage::multiplierTxt)
       .Field("coinsTxt", &WinPage::coinsTxt)
+      .Field("xpTxt", &WinPage::xpTxt)
       .ReadOnly("levelUpXP", &WinPage::levelUpXP)
       .ReadOnly("potionCount", &WinPage::potionCount)
       .ReadOnly("finished", &WinPage::finished);

@@ -28,6 +28,7 @@ class WinPage : public QV::UI::QV_Page {
   Ref<SceneObject> nextLevelBtnParent;
   Ref<TextLabel> multiplierTxt;  // the reward-track point the hero reached ("x4")
   Ref<TextLabel> coinsTxt;       // every potion the player has picked up so far
+  Ref<TextLabel> xpTxt;          // the bar as numbers: "20 / 34"
 
   void SetValues() override;
   void SetValuesOnSceneLoad() override;

@@ -41,6 +41,15 @@ TEST(Autoplay, PlaysTheTestLevelThroughEveryDungeon) {
   EXPECT_EQ(line["multiplier"], 4);
 }
 
+// A guard far stronger than the hero: his death is a loss, never a win.
+TEST(Autoplay, AHeroWhoFallsLosesTheLevel) {
+  auto r = RunGame({"--headless", "--autoplay", "1", "--scene", kFixtures + "/game/overwhelmed.json"});
+  EXPECT_EQ(r.status, 1);
+  Json line = OnlyLine(r);
+  EXPECT_EQ(line["outcome"], "lost");
+  EXPECT_EQ(line["wave"], 0);
+}
+
 // A guard and a hero who cannot hurt each other: the fight never ends.
 TEST(Autoplay, SaysWhenTheHeroStopsGettingAnywhereOrThereIsNoLevel) {
   auto stalled = RunGame({"--headless", "--autoplay", "1", "--scene", kFixtures + "/game/stalemate.json"});

@@ -169,6 +169,27 @@ TEST_F(HeroCombatTest, AfterAKillHeHitsTheNextGuardWhileStillClosingIn) {
   EXPECT_LT(far.health->currentHealth, 1000) << "hit from 20 m away";
 }
 
+// The routine form of his hits: a blow at once, then one every damageRate until the guard falls,
+// then the next choice.
+TEST_F(HeroCombatTest, TheRoutineHitsAtOnceThenEveryDamageRateAndChoosesAgainOnAKill) {
+  EnemyController& g = Guard("G", {1, 0, 0}, 30);
+  EnemyController& next = Guard("Next", {9, 0, 0}, 1000);
+  world.Tick(kDt);
+  g.canPick = false;
+  hero->chosenEnemy = &g;
+  hero->StartRoutine(hero->TakeDamage());
+  EXPECT_EQ(g.health->currentHealth, 20);
+  Run(0.5f - kDt);
+  EXPECT_EQ(g.health->currentHealth, 20);
+  Run(2 * kDt);
+  EXPECT_EQ(g.health->currentHealth, 10);
+  Run(0.5f);
+  EXPECT_FALSE(g.isAlive);
+  EXPECT_EQ(hero->chosenEnemy.get(), &next);
+  Run(1);
+  EXPECT_EQ(next.health->currentHealth, 1000) << "the routine ended with the kill";
+}
+
 // The blast reaches every collider touching the sphere of OverlapRadius around him: a guard whose
 // capsule (radius 0.5) reaches into it is hit, one just beyond is not, an ally inside is spared.
 // Its own kills leave no progress behind.

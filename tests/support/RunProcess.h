@@ -15,7 +15,7 @@ ProcessResult RunGame(const std::vector<std::string>& args);
 // The same as the unprivileged user when the tests run as root (root reads and writes through
 // any permission); status 77 when the child cannot drop to that user.
 ProcessResult RunGameUnprivileged(const std::vector<std::string>& args);
-// Another program, by its path, the same way.
+// Any program by its path (no shell, no search of PATH), the same way.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 std::vector<std::string> Lines(const std::string& text);
 

@@ -204,6 +204,7 @@ TEST(Pages, SuperPowerButtonArmsAtThreeKillsAndEmptiesOnUse) {
   EXPECT_FLOAT_EQ(gauge.fillAmount(), 1);
   EXPECT_EQ(button.ListenerCount(), 1);
   EXPECT_TRUE(hud.spReadyGlow->activeSelf());
+  EXPECT_TRUE(hud.spBtnAnimator->enabled()) << "the ready animation plays only while armed";
   hud.SetSuperPowerBtn();
   l.gm().CheckSuperPowerActivate();
   EXPECT_EQ(button.ListenerCount(), 1) << "refreshing a full gauge keeps one listener";
@@ -216,6 +217,7 @@ TEST(Pages, SuperPowerButtonArmsAtThreeKillsAndEmptiesOnUse) {
   EXPECT_FLOAT_EQ(gauge.fillAmount(), 0);
   EXPECT_EQ(button.ListenerCount(), 0);
   EXPECT_FALSE(hud.spReadyGlow->activeSelf());
+  EXPECT_FALSE(hud.spBtnAnimator->enabled());
   l.gw->Run(1.5f);
   EXPECT_TRUE(hero.canAttack) << "the hero's blast ran to its end";
   l.gm().superPowerProgress = 2;
@@ -254,6 +256,8 @@ TEST(Pages, WinPagePoursPotionsIntoTheExperienceBar) {
     EXPECT_FLOAT_EQ(bar.minValue(), c.lower);
     EXPECT_FLOAT_EQ(bar.maxValue(), c.upper);
     EXPECT_FLOAT_EQ(bar.value(), c.value);
+    EXPECT_EQ(l.w.FindObject("Numbers")->Get<TextLabel>()->text(),
+              std::to_string(int(c.value)) + " / " + std::to_string(int(c.upper)));
     EXPECT_EQ(l.gm().thisLevelPotionAchivedCount, 0);
     EXPECT_EQ(l.w.FindObject("CoinBar")->GetInChildren<TextLabel>()->text(), "0");
     EXPECT_TRUE(win.nextLevelBtnParent->activeSelf());

@@ -224,6 +224,17 @@ void Atlas::DrawBuiltinSprites() {
          {[](float x, float y) { return RoundedBox(x, y, 32, 28, 31, 27, 19); }, white}});
   // A soft halo: the edge fades over 12 pixels.
   paint("glow", 64, 64, 0, {{[](float x, float y) { return (std::hypot(x - 32, y - 32) - 18) / 12; }, white}});
+  // A pointing hand for the tutorials: index finger up, the others curled, a dark rim so it reads on
+  // any background.
+  auto hand = [](float x, float y) {
+    float palm = RoundedBox(x, y, 34, 45, 14, 13, 7);
+    float index = Segment(x, y, 28, 9, 28, 36, 6);
+    float curled = std::min(Segment(x, y, 35, 31, 35, 37, 5), std::min(Segment(x, y, 41, 32, 41, 38, 5),
+                                                                        Segment(x, y, 47, 34, 47, 40, 4.5f)));
+    float thumb = Segment(x, y, 21, 46, 13, 36, 5);
+    return std::min(std::min(palm, index), std::min(curled, thumb));
+  };
+  paint("hand", 64, 64, 0, {{[hand](float x, float y) { return hand(x, y) - 3; }, dark}, {hand, white}});
   paint("star", 64, 64, 0, {{[](float x, float y) { return Star(x, y, 32, 34, 30); }, {1, 0.85f, 0.2f, 1}}});
   paint("heart", 64, 64, 0, {{[](float x, float y) { return Heart(x, y, 32, 32, 26); }, {0.95f, 0.2f, 0.3f, 1}}});
   // The emote icons in a 64 x 64 box; each is also drawn on a speech bubble with room for a caption.
