@@ -56,7 +56,7 @@ TEST(PagesScript, AutoplayGoesFromLevelToLevelThroughThePages) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 3u) << r.out;
-  const char* scenes[] = {"Level 1", "Level 2", "Level 1"};
+  const char* scenes[] = {"Level 1", "Level 2", "Level 3"};
   for (size_t i = 0; i < 3; ++i) {
     Json j = Json::parse(lines[i]);
     EXPECT_EQ(j["outcome"], "won") << lines[i];

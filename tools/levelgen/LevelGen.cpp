@@ -493,12 +493,16 @@ std::string GenerateLevel(const LevelRow& row, const Theme& theme) {
   b.Add({{"id", "mainCam"}, {"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", Vec(-9, 11, 0)},
          {"components", Json::array({Json{{"type", "Camera"}, {"fieldOfView", 50}, {"far", 300}}, Json{{"type", "CameraBrain"}},
                                      Json{{"type", "AudioListener"}}})}});
+  // The hero's camera trails a rig that keeps behind the hero, further back and higher in dungeons.
   b.Add({{"id", heroCam}, {"name", "HeroCam"}, {"position", Vec(-9, 11, 0)},
-         {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 10}, {"follow", Ref("hero")}, {"lookAt", Ref("hero")}},
-                                     Json{{"type", "camFollow"}, {"target", Ref("hero")}, {"offset", Vec(-9, 11, 0)},
-                                          {"inDungeonOffset", Vec(-13, 15, -5)}},
+         {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 10}, {"follow", Ref("camRig")}, {"lookAt", Ref("hero")}},
+                                     Json{{"type", "FollowTransposer"}, {"followOffset", Vec(0, 0, 0)}, {"binding", "WorldSpace"},
+                                          {"damping", Vec(0.25, 0.25, 0.25)}},
                                      Json{{"type", "AimComposer"}, {"horizontalDamping", 0.5}, {"softZoneWidth", 0.8}},
                                      Json{{"type", "CameraNoise"}, {"amplitudeGain", 0}}})}});
+  b.Add({{"id", "camRig"}, {"name", "CamRig"}, {"position", Vec(-9, 11, 0)},
+         {"components", Json::array({Json{{"type", "camFollow"}, {"target", Ref("hero")}, {"offset", Vec(-9, 11, 0)},
+                                          {"inDungeonOffset", Vec(-13, 15, -5)}}})}});
   b.Add(Instance("hero", "hero", Vec(0, 0, 0), {{"rotation", Vec(0, 90, 0)}, {"set", {{"PlayerController.vistarigCamera", Ref(heroCam)}}}}));
 
   double start = 0, end = 0;
@@ -524,7 +528,7 @@ std::string GenerateLevel(const LevelRow& row, const Theme& theme) {
                                         {"components", Json::array({Json{{"type", "UiRect"}, {"anchorMin", Vec2(0, 0)}, {"anchorMax", Vec2(1, 1)}},
                                                                     Json{{"type", "Image"}, {"color", Json::array({1, 1, 1, 0})}, {"raycastTarget", true}},
                                                                     Json{{"type", "TouchControl"}}})}}})}});
-  if (row.tutorial) b.Add(Instance("tutorial", "tutorial", Vec(0, 0, 0)));
+  if (row.tutorial) b.Add(Instance("tutorials", "tutorial", Vec(0, 0, 0)));
   b.Add(Instance("pages", "pages", Vec(0, 0, 0)));
 
   Json scene;

@@ -96,6 +96,6 @@ TEST(LevelGen, LevelsGrowAlongTheTable) {
   EXPECT_LT(count(a.front().text, "templates/trap_"), count(a.back().text, "templates/trap_"));
   std::vector<levelgen::LevelFile> taught;
   ASSERT_TRUE(levelgen::GenerateAll("1 meadow 70/4 320/6 1 2/2/1/2 1/1/0/2 0/0/1/2 tutorial\n", Themes(), taught, error));
-  EXPECT_NE(taught[0].text.find("templates/tutorial.json"), std::string::npos);
-  EXPECT_EQ(a.back().text.find("templates/tutorial.json"), std::string::npos);
+  EXPECT_NE(taught[0].text.find("templates/tutorials.json"), std::string::npos);
+  EXPECT_EQ(a.back().text.find("templates/tutorials.json"), std::string::npos);
 }
