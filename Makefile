@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps build play test bench install clean
+.PHONY: deps build play test bench install fuzz sanitize clean
 
 deps:
 	@scripts/install-deps
@@ -27,5 +27,13 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/run-benchmarks $(BUILD)-bench
 
+# Never part of `make test`: each fuzz target for FUZZ_SECONDS (default 60), stopping on a crash.
+fuzz: deps
+	@FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) scripts/fuzz $(TARGETS)
+
+# The suite and autoplay of the fixture levels under AddressSanitizer and UBSan.
+sanitize: deps
+	@JOBS=$(JOBS) scripts/sanitize
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-sanitize

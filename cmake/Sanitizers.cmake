@@ -12,6 +12,9 @@ if(RESCUE_SANITIZE OR RESCUE_FUZZ)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC's vptr check misreads the member-pointer tables of the field descriptions.
     list(APPEND RESCUE_SANITIZER_FLAGS -fno-sanitize=vptr)
+  else()
+    # Clang's function-type check cannot compile the game's routines (coroutines).
+    list(APPEND RESCUE_SANITIZER_FLAGS -fno-sanitize=function)
   endif()
   add_compile_options(${RESCUE_SANITIZER_FLAGS})
   add_link_options(-fsanitize=address,undefined)

@@ -1,5 +1,6 @@
 // Template files: loaded through a scene that places one, then copied at run time.
 #include "FuzzWorld.h"
+#include "platform/scenes/SceneLoader.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/scenes/TemplateCache.h"
 

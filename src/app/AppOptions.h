@@ -11,6 +11,7 @@ struct AppOptions {
   std::string scene;         // a build-list name or a scene file
   std::string assets;        // the assets folder
   std::string script;
+  std::string record;        // --record FILE: the run's input, written as a script
   std::optional<int> autoplayLevels;
   std::string autoplayStyle = "tapper";  // or "idle": never touches the screen during fights
   uint64_t seed = 1;

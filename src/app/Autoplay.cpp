@@ -8,6 +8,7 @@
 #include "level/LevelLoaderManager.h"
 #include "level/WaveController.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Checksum.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/scenes/Json.h"
@@ -44,7 +45,8 @@ void Autoplay::Report(World& world, const std::string& outcome) {
                {"scene", world.scenes().activeSceneName()},
                {"outcome", outcome},
                {"t", world.clock().time()},
-               {"time", world.clock().time() - levelStartGameTime_}};
+               {"time", world.clock().time() - levelStartGameTime_},
+               {"checksum", ChecksumHex(world.Checksum())}};
   if (gm) {
     line["wave"] = gm->currentWaveIndex;
     line["band"] = gm->allies.size();
@@ -73,6 +75,7 @@ bool Autoplay::NextLevel(World& world) {
   // Until the win page leads on, the next level is the next scene of the build list.
   int next = world.scenes().activeSceneIndex() + 1;
   if (next <= 0 || next >= static_cast<int>(world.scenes().buildList().size())) return false;
+  if (noteAction_) noteAction_({{"load_scene", world.scenes().buildList()[static_cast<size_t>(next)]}});
   if (auto s = world.scenes().LoadNow(next); !s) {
     Log::Error("autoplay: " + s.error());
     status_ = 1;
@@ -91,6 +94,7 @@ bool Autoplay::StartLevel(World& world) {
     if (auto s = UiLayout::ClickButton(world, menu->startButton->object().name()); s) return true;
     else Log::Warning("autoplay: " + s.error() + "; starting the level directly");
   }
+  if (noteAction_) noteAction_({{"call", "GameManager.StartLevel"}});
   gm->StartLevel();
   return true;
 }

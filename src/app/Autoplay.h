@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <ostream>
 #include <string>
 
 #include "platform/core/Vec3.h"
 #include "platform/scene/Ref.h"
+#include "platform/scenes/Json.h"
 
 namespace rescue {
 
@@ -25,6 +27,9 @@ class Autoplay {
   bool BeforeFrame(World& world);
   // 0 when every level played was won, 1 otherwise.
   int status() const { return status_; }
+  // Told of what it does in a player's place beyond input ({"call": ...}, {"load_scene": ...}),
+  // so a recording of the run can do it again.
+  void SetActionObserver(std::function<void(Json)> observer) { noteAction_ = std::move(observer); }
 
   static constexpr double kSettleSeconds = 0.5;
   static constexpr double kStallSeconds = 20;
@@ -46,6 +51,7 @@ class Autoplay {
   // After a win: the win page's next-level button when the scene has one, else the build list.
   bool LeaveWonLevel(World& world, double now);
 
+  std::function<void(Json)> noteAction_;
   int levelsLeft_;
   std::ostream& out_;
   Style style_;

@@ -24,8 +24,8 @@ bool ParseInt(std::string_view s, T& out) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: rescue-run [--headless] [--scene NAME|FILE] [--assets DIR] [--script FILE] [--autoplay [LEVELS]]\n"
-         "                  [--autoplay-style tapper|idle]\n"
+  return "usage: rescue-run [--headless] [--scene NAME|FILE] [--assets DIR] [--script FILE] [--record FILE]\n"
+         "                  [--autoplay [LEVELS]] [--autoplay-style tapper|idle]\n"
          "                  [--seed N] [--dt SECONDS] [--data-dir DIR] [--window WxH] [--fullscreen] [--mute]\n"
          "                  [--platform ios|other] [--screenshot FILE [--at SECONDS]] [--version] [--help]\n";
 }
@@ -39,8 +39,10 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
+    // The next argument is this option's value, unless it is another option: "--screenshot
+    // --scene X" must not write a file named --scene.
     auto value = [&](std::string_view& out) {
-      if (i + 1 >= argc) return false;
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) return false;
       out = argv[++i];
       return true;
     };
@@ -53,6 +55,7 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
     else if (a == "--scene") { if (!value(v)) return fail("--scene needs a name or a file"); o.scene = v; }
     else if (a == "--assets") { if (!value(v)) return fail("--assets needs a folder"); o.assets = v; }
     else if (a == "--script") { if (!value(v)) return fail("--script needs a file"); o.script = v; }
+    else if (a == "--record") { if (!value(v)) return fail("--record needs a file"); o.record = v; }
     else if (a == "--data-dir") { if (!value(v)) return fail("--data-dir needs a folder"); o.dataDir = v; }
     else if (a == "--screenshot") { if (!value(v)) return fail("--screenshot needs a file"); o.screenshot = v; }
     else if (a == "--seed") {

@@ -13,7 +13,10 @@ namespace rescue {
 namespace {
 
 const std::set<std::string> kStepKinds = {"wait", "click", "pointer_down", "pointer_up", "key_down", "key_up",
-                                          "until", "probe", "set_save", "call", "load_scene", "back"};
+                                          "until", "probe", "set_save", "call", "load_scene", "back", "frame"};
+// What a recorded frame may hold: the run's input and what autoplay did in a player's place.
+const std::set<std::string> kFrameActions = {"pointer_down", "pointer_up", "pointer_move", "key_down",
+                                             "key_up", "back", "call", "load_scene"};
 const std::set<std::string> kUntilKeys = {"until", "equals", "not_equals", "at_least", "at_most", "timeout"};
 
 Status CheckStep(const Json& step, size_t index) {
@@ -37,6 +40,29 @@ Status CheckStep(const Json& step, size_t index) {
       return bad("at_least and at_most take numbers");
     if (step.contains("timeout") && (!step["timeout"].is_number() || step["timeout"].get<double>() <= 0))
       return bad("timeout takes seconds");
+    return {};
+  }
+  if (kind == "frame") {
+    if (!v.is_number_unsigned()) return bad("frame takes a frame number");
+    for (auto it = step.begin(); it != step.end(); ++it)
+      if (it.key() != "frame" && it.key() != "input") return bad("unknown key '" + it.key() + "' in frame");
+    if (!step.contains("input")) return {};
+    if (!step["input"].is_array()) return bad("input takes a list of actions");
+    for (const Json& action : step["input"]) {
+      if (!action.is_object() || action.size() != 1 || !kFrameActions.count(action.begin().key()))
+        return bad("an input action is one of pointer_down, pointer_up, pointer_move, key_down, key_up, back, call, load_scene");
+      const std::string& what = action.begin().key();
+      const Json& a = action.begin().value();
+      if (what == "pointer_move") {
+        if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number() ||
+            std::fabs(a[0].get<double>()) > 1e9 || std::fabs(a[1].get<double>()) > 1e9)
+          return bad("pointer_move takes [x, y] in screen pixels");
+      } else if (what == "back") {
+        if (a != true) return bad("back takes true");
+      } else if (auto s = CheckStep(action, index); !s) {
+        return s;
+      }
+    }
     return {};
   }
   if (step.size() != 1) return bad("unexpected keys beside '" + kind + "'");
@@ -110,10 +136,11 @@ void ScriptRun::Fail(const std::string& why) {
 
 bool ScriptRun::BeforeFrame(World& world) {
   while (index_ < script_.steps.size()) {
-    if (world.app().quitRequested()) return false;
     Next next = Step(world, script_.steps[index_]);
     if (next == Next::End) return false;
-    if (next == Next::Tick) return true;
+    // Once the game quits no frame follows, but the steps that need none (a last probe of the
+    // state it quit in) still run.
+    if (next == Next::Tick) return !world.app().quitRequested();
     ++index_;
     stepStarted_ = false;
   }
@@ -152,6 +179,34 @@ ScriptRun::Next ScriptRun::Step(World& world, const Json& step) {
   if (kind == "key_down" || kind == "key_up")
     return oneFrame([&] { world.input().QueueKey(*KeyFromName(v.get<std::string>()), kind == "key_down"); });
   if (kind == "back") return oneFrame([&] { world.app().RaiseBack(); });
+  if (kind == "frame") {
+    // Waits for the frame, then hands over everything that came in before it, as it came.
+    if (world.clock().frameCount() < v.get<uint64_t>()) return Next::Tick;
+    if (!step.contains("input")) return Next::Continue;
+    for (const Json& action : step["input"]) {
+      const std::string& what = action.begin().key();
+      const Json& a = action.begin().value();
+      if (what == "pointer_down" || what == "pointer_up") {
+        int id = a.size() == 3 ? a[2].get<int>() : 0;
+        world.input().QueuePointer({id, {a[0].get<float>(), a[1].get<float>()}, what == "pointer_down"});
+      } else if (what == "pointer_move") {
+        world.input().QueuePointerMove({a[0].get<float>(), a[1].get<float>()});
+      } else if (what == "key_down" || what == "key_up") {
+        world.input().QueueKey(*KeyFromName(a.get<std::string>()), what == "key_down");
+      } else if (what == "back") {
+        world.app().RaiseBack();
+      } else if (what == "call") {
+        if (auto s = CallOperation(world, a.get<std::string>()); !s) Fail(s.error());
+      } else if (what == "load_scene") {
+        if (auto s = world.scenes().LoadNow(a.get<std::string>()); !s) {
+          Log::Error(s.error());
+          status_ = 2;
+          return Next::End;
+        }
+      }
+    }
+    return Next::Continue;
+  }
   if (kind == "click") {
     if (stepStarted_) return Next::Continue;
     if (!hooks_.click) { Fail("click needs the widget event system"); return Next::Continue; }
@@ -191,6 +246,7 @@ ScriptRun::Next ScriptRun::Step(World& world, const Json& step) {
       if (auto s = hooks_.setSave(it.key(), it.value()); !s) Fail(s.error());
     return Next::Continue;
   }
+  if ((kind == "call" || kind == "load_scene") && hooks_.noteAction) hooks_.noteAction({{kind, v}});
   if (kind == "call") {
     if (auto s = CallOperation(world, v.get<std::string>()); !s) Fail(s.error());
     return Next::Continue;

@@ -16,6 +16,8 @@ struct ScriptHooks {
   std::function<Status(World&, const std::string& buttonName)> click;
   std::function<Status(const std::string& key, const Json& value)> setSave;
   std::function<Json(const std::string& key)> readSave;  // null when missing
+  // Told of the calls and scene loads the script makes between frames (a recorder of the run).
+  std::function<void(Json action)> noteAction;
 };
 
 struct Script {

@@ -5,6 +5,7 @@
 #include "app/AppServices.h"
 #include "app/AssetsFolder.h"
 #include "app/Autoplay.h"
+#include "app/Recorder.h"
 #include "app/ScriptHooks.h"
 #include "app/ScriptRunner.h"
 #include "platform/backends/sdl_gl/WindowApp.h"
@@ -87,10 +88,29 @@ int main(int argc, char** argv) {
   if (options.autoplayLevels)
     autoplay.emplace(*options.autoplayLevels, std::cout,
                      options.autoplayStyle == "idle" ? Autoplay::Style::Idle : Autoplay::Style::Tapper);
+  // A recording replays with the same scene, seed and frame time; the file says which.
+  std::optional<Recorder> recorder;
+  if (!options.record.empty()) {
+    recorder.emplace(world, options.record,
+                     Json{{"scene", options.scene.empty() ? world.scenes().activeSceneName() : options.scene},
+                          {"seed", options.seed}, {"dt", options.dt}});
+    if (autoplay) autoplay->SetActionObserver([&recorder](Json action) { recorder->Note(std::move(action)); });
+  }
+  ScriptHooks hooks = GameScriptHooks(world);
+  if (recorder) hooks.noteAction = [&recorder](Json action) { recorder->Note(std::move(action)); };
+  auto finish = [&recorder](int status) {
+    if (recorder) {
+      if (auto s = recorder->Finish(); !s) {
+        std::cerr << "rescue-run: --record: " << s.error() << "\n";
+        return status == 0 ? 1 : status;
+      }
+    }
+    return status;
+  };
   if (options.headless) {
-    if (script) return RunScript(world, *script, options.dt, GameScriptHooks(world), std::cout);
+    if (script) return finish(RunScript(world, *script, options.dt, hooks, std::cout));
     while (autoplay->BeforeFrame(world)) world.Tick(options.dt);
-    return autoplay->status();
+    return finish(autoplay->status());
   }
 
   WindowOptions window;
@@ -105,11 +125,12 @@ int main(int argc, char** argv) {
   window.screenshotAt = options.screenshotAt;
   std::optional<ScriptRun> run;
   if (script) {
-    run.emplace(*script, GameScriptHooks(world), std::cout);
+    run.emplace(*script, hooks, std::cout);
     window.beforeFrame = [&run](World& w) { return run->BeforeFrame(w); };
   }
   if (autoplay) window.beforeFrame = [&autoplay](World& w) { return autoplay->BeforeFrame(w); };
+  if (recorder) window.fixedDt = options.dt;
   int status = RunWindowedGame(world, window);
-  if (status != 0) return status;
-  return run ? run->status() : (autoplay ? autoplay->status() : 0);
+  if (status != 0) return finish(status);
+  return finish(run ? run->status() : (autoplay ? autoplay->status() : 0));
 }

@@ -1,5 +1,7 @@
 #include "characters/HealthScript.h"
 
+#include "platform/scene/Checksum.h"
+
 #include <string>
 
 #include "characters/AlliesController.h"
@@ -9,6 +11,11 @@
 #include "platform/scene/SceneObject.h"
 
 namespace rescue {
+
+void HealthScript::AddToChecksum(Checksum& sum) const {
+  sum.Add(currentHealth);
+  sum.Add(alive);
+}
 
 void HealthScript::Describe(Fields<HealthScript>& f) {
   f.Field("health", &HealthScript::health)

@@ -31,6 +31,7 @@ class HealthScript : public Component {
   void ApplyDamage(float damage);
 
   void OnCreate() override;
+  void AddToChecksum(Checksum& sum) const override;
 
   static void Describe(Fields<HealthScript>& f);
 

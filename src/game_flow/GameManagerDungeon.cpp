@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "characters/AlliesController.h"
 #include "characters/CharacterAnimation.h"
@@ -29,6 +30,9 @@ void GameManager::EngageInDungeon() {
   WaveController& wave = *currentWave;
   for (auto& enemy : wave.thisWaveEnemies)
     if (enemy) enemyList.push_back(enemy);
+  // The band that arrived: in a dungeon without guards the hero's engage frees the first prisoner
+  // at once, and that one is on its way to him, not standing to fight.
+  const std::vector<Ref<AlliesController>> band = allies;
   hero.Engage();
   // These come after the first step of the hero's charge and override it: during the charge his
   // agent is on and only his rotation is locked.
@@ -37,7 +41,7 @@ void GameManager::EngageInDungeon() {
   if (hero.healthbarSlider) hero.healthbarSlider->object().SetActive(true);
   hero.StopRunParticles();
   if (hero.navAgent) hero.navAgent->autoBraking = true;
-  for (auto& ally : allies) {
+  for (auto& ally : band) {
     if (!ally) continue;
     ally->Engage();
     ally->StopRunParticles();

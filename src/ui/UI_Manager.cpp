@@ -9,6 +9,7 @@
 #include "platform/scene/World.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/widgets/UiRect.h"
+#include "tutorials/Tutorials.h"
 
 namespace rescue::QV::UI {
 
@@ -148,6 +149,7 @@ std::string UI_Manager::topPage() const {
 void UI_Manager::Describe(Fields<UI_Manager>& f) {
   f.Field("mainMenu", &UI_Manager::mainMenu)
       .Field("hud", &UI_Manager::hud)
+      .Field("tutorialRun", &UI_Manager::tutorialRun)
       .Field("allPages", &UI_Manager::allPages)
       .Field("allItems", &UI_Manager::allItems)
       .Field("attackText", &UI_Manager::attackText)

@@ -11,6 +11,7 @@
 namespace rescue {
 class UiRect;
 class ParticleEffect;
+class TutorialRun;
 }  // namespace rescue
 
 namespace rescue::QV::UI {
@@ -23,6 +24,7 @@ class UI_Manager : public Component {
 
   Ref<QV_Page> mainMenu;
   Ref<QV_Page> hud;
+  Ref<TutorialRun> tutorialRun;     // the scene's tutorial; held for the scene, not read here
   std::vector<Ref<QV_Page>> allPages;
   std::vector<Ref<UI_Items>> allItems;
   TemplateRef attackText;           // template of the floating attack text, read by the text pool

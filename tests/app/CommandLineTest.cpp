@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -29,11 +30,26 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
   EXPECT_EQ(version.out.rfind("rescue-run ", 0), 0u);
   for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--seed", "x"}, {"--dt", "0"},
                                        {"--dt", "nan"}, {"--at", "nan"}, {"--window", "10x"}, {"--platform", "mars"}, {"--scene"},
-                                       {"--autoplay-style", "lazy"}, {"--autoplay-style"}}) {
+                                       {"--autoplay-style", "lazy"}, {"--autoplay-style"},
+                                       // An option is no option's value: no file named --scene.
+                                       {"--screenshot", "--scene", "Sandbox"}, {"--data-dir", "--headless"}}) {
     auto r = RunGame(bad);
     EXPECT_EQ(r.status, 2) << bad[0];
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << bad[0];
   }
+}
+
+TEST(CommandLine, WithoutADisplayTheGameSaysSoAndEnds) {
+  // Whatever this shell has, the game sees no display at all.
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  auto r = RunGame({"--scene", "Sandbox", "--mute"});
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, BadScriptsAndScenesExitWithTwoAndOneMessage) {

@@ -78,6 +78,8 @@ TEST(DungeonFight, AWaveWithoutPrisonersOrWithoutGuardsStillEndsAndTheLevelPlays
   EXPECT_TRUE(gm.enemyList.empty());
   EXPECT_FALSE(hero.chosenEnemy);
   EXPECT_EQ(gm.allies.size(), 1u) << "arriving at a dungeon without guards frees its prisoner at once";
+  EXPECT_EQ(log.Count("Prisoner 1 Idle"), 0) << "it walks to him; it was not in the band that engaged";
+  EXPECT_FALSE(gm.allies[0]->isInDungeon);
   EXPECT_EQ(p.Wave(1).thisWaveCamera->lookAt.get(), &hero.object());
   EXPECT_EQ(log.Count("Hero Happiness"), cheersBefore + 1);
   gm.StartEndWaveCor();

@@ -210,3 +210,18 @@ TEST(Tutorials, AStoredSequencePlaysItsFirstStepOnlyPastItsIndexAndOnce) {
     EXPECT_EQ(w.clock().timeScale(), 1);
   }
 }
+
+// The game's first level is the one that teaches; the later ones leave the lessons out.
+TEST(FirstSceneTutorial, TheFirstLevelCarriesTheLessons) {
+  for (const char* level : {"Level 1", "Level 2"}) {
+    auto gw = test::MakeGameWorld();
+    Status s = gw->LoadSceneFile(std::string(RESCUE_SOURCE_ASSETS) + "/scenes/" + level + ".json");
+    ASSERT_TRUE(s.ok()) << (s.ok() ? "" : s.error());
+    (*gw)->Tick(kDt);
+    FirstSceneTutorial* tut = FirstSceneTutorial::instance.get();
+    EXPECT_EQ(tut != nullptr, std::string(level) == "Level 1") << level;
+    if (tut) {
+      EXPECT_TRUE(tut->runTutorial && tut->attackTutorial && tut->superPowerTutorial);
+    }
+  }
+}

@@ -32,6 +32,7 @@ bool StillListening(const List& list, int token) {
 }  // namespace
 
 void Application::RaiseBack() {
+  if (backObserver_) backObserver_();
   // A listener may remove itself or others; one removed before its turn is not called (its owner may be gone).
   auto listeners = backListeners_;
   for (auto& [token, l] : listeners)

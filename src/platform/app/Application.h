@@ -26,6 +26,8 @@ class Application {
 
   // Raised by back ends (Escape on desktop) and scripts.
   void RaiseBack();
+  // Told of every back before the listeners are (a recorder of the run).
+  void SetBackObserver(std::function<void()> observer) { backObserver_ = std::move(observer); }
   void RaiseFocus(bool focused);
 
  private:
@@ -33,6 +35,7 @@ class Application {
   Platform platform_ = Platform::Other;
   int nextToken_ = 1;
   std::vector<std::pair<int, Listener>> backListeners_;
+  std::function<void()> backObserver_;
   std::vector<std::pair<int, FocusListener>> focusListeners_;
 };
 

@@ -14,6 +14,12 @@ class Random {
   // Closed [min, max].
   float Range(float min, float max);
   float Value() { return Range(0.0f, 1.0f); }
+  // The next number the generator would give, without taking it: two generators that agree
+  // here are, for all a run can tell, in the same state.
+  uint64_t Fingerprint() const {
+    std::mt19937_64 copy = engine_;
+    return copy();
+  }
 
  private:
   std::mt19937_64 engine_;

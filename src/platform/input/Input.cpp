@@ -58,6 +58,13 @@ void Input::QueuePointer(PointerEvent event) { pointerQueue_.push_back(event); }
 void Input::QueuePointerMove(Vec2 position) { moveQueue_ = position; }
 
 std::vector<PointerEvent> Input::BeginFrame() {
+  if (observer_ && (!keyQueue_.empty() || moveQueue_ || !pointerQueue_.empty())) {
+    Applied applied;
+    for (const KeyEvent& e : keyQueue_) applied.keys.emplace_back(e.key, e.down);
+    applied.move = moveQueue_;
+    applied.pointers = pointerQueue_;
+    observer_(applied);
+  }
   downThisFrame_.clear();
   upThisFrame_.clear();
   for (const KeyEvent& e : keyQueue_) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,6 +51,15 @@ class Input {
   // Frame side: applies the queue and returns the pointer events to route, in order.
   std::vector<PointerEvent> BeginFrame();
 
+  // What one BeginFrame applied (keys, then the last move, then pointers, each in order), for a
+  // recorder of the run; told only for frames that had any.
+  struct Applied {
+    std::vector<std::pair<Key, bool>> keys;
+    std::optional<Vec2> move;
+    std::vector<PointerEvent> pointers;
+  };
+  void SetObserver(std::function<void(const Applied&)> observer) { observer_ = std::move(observer); }
+
  private:
   struct KeyEvent { Key key; bool down; };
   std::vector<KeyEvent> keyQueue_;
@@ -58,6 +68,7 @@ class Input {
   std::set<Key> held_, downThisFrame_, upThisFrame_;
   std::set<int> pointersHeld_;
   Vec2 pointerPosition_;
+  std::function<void(const Applied&)> observer_;
 };
 
 // A back end's event source, polled at the start of every frame.

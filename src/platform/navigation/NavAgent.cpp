@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/scene/Checksum.h"
 #include "platform/scene/World.h"
 
 namespace rescue {
@@ -80,6 +81,15 @@ void NavAgent::OnShown() {
 
 void NavAgent::OnHidden() {
   if (Navigation* nav = navigation()) nav->Refresh(*this);
+}
+
+void NavAgent::AddToChecksum(Checksum& sum) const {
+  sum.Add(destination_);
+  sum.Add(hasDestination_);
+  sum.Add(arrived_);
+  sum.Add(isStopped);
+  sum.Add(speed);
+  sum.Add(velocity());
 }
 
 void NavAgent::Describe(Fields<NavAgent>& f) {

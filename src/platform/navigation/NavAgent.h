@@ -44,6 +44,7 @@ class NavAgent : public Component {
   void OnEnabledChanged() override;
   void OnShown() override;
   void OnHidden() override;
+  void AddToChecksum(Checksum& sum) const override;
 
   static void Describe(Fields<NavAgent>& f);
 

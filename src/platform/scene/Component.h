@@ -8,6 +8,8 @@
 
 namespace rescue {
 
+class Checksum;
+
 class SceneObject;
 class Transform;
 class World;
@@ -54,6 +56,9 @@ class Component : public Referable {
   virtual void OnPointerUp(const PointerEvent& /*event*/) {}
   // Engine components react to SetEnabled (agents leave the crowd, colliders stop touching).
   virtual void OnEnabledChanged() {}
+  // Adds the state a run depends on beyond the transform (health, an agent's way) to the world's
+  // checksum; nothing by default.
+  virtual void AddToChecksum(Checksum& /*sum*/) const {}
 
   bool created() const { return created_; }
   bool destroyed() const { return destroyed_; }

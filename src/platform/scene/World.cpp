@@ -1,5 +1,7 @@
 #include "platform/scene/World.h"
 
+#include "platform/scene/Checksum.h"
+
 #include <algorithm>
 #include <typeinfo>
 
@@ -269,8 +271,33 @@ inline bool Runs(const Component* c) {
 }
 }  // namespace
 
+uint64_t World::Checksum() const {
+  rescue::Checksum sum;
+  for (const auto& o : objects_) {
+    if (!o || o->isDestroyed()) continue;
+    sum.Add(o->name());
+    sum.Add(o->activeSelf());
+    sum.Add(o->transform().position());
+    sum.Add(o->transform().rotation());
+    sum.Add(o->transform().localScale());
+    for (const Component* c : ComponentsOf(*o)) {
+      if (c->destroyed()) continue;
+      sum.Add(c->enabled());
+      c->AddToChecksum(sum);
+    }
+  }
+  sum.Add(random_.Fingerprint());
+  sum.Add(clock_.timeScale());
+  return sum.value();
+}
+
 void World::Tick(float dt) {
   if (dt < 0) dt = 0;
+  struct InTick {
+    bool& flag;
+    explicit InTick(bool& f) : flag(f) { flag = true; }
+    ~InTick() { flag = false; }
+  } inTick(inTick_);
   clock_.frameCount_++;
   clock_.unscaledDeltaTime_ = dt;
   clock_.deltaTime_ = dt * clock_.timeScale_;

@@ -75,6 +75,10 @@ class World {
   const Clock& clock() const { return clock_; }
   Input& input() { return input_; }
   Random& random() { return random_; }
+  // A hash of the world's state: every object's name, activity and world transform, what each
+  // component adds (health, agents), and the random generator. The same seed and input give the
+  // same checksum at the same frame.
+  uint64_t Checksum() const;
   Application& app() { return app_; }
   RoutineScheduler& routines() { return routines_; }
   SceneManager& scenes() { return *scenes_; }
@@ -82,6 +86,8 @@ class World {
   const ComponentRegistry& registry() const { return *registry_; }
 
   void SetInputSource(InputSource* source) { inputSource_ = source; }
+  // True while Tick runs (its frame counted already), false between frames.
+  bool inTick() const { return inTick_; }
   void SetPointerRouter(PointerRouter* router) { pointerRouter_ = router; }
 
   // --- services
@@ -152,6 +158,7 @@ class World {
   RoutineScheduler routines_;
   std::unique_ptr<SceneManager> scenes_;
   InputSource* inputSource_ = nullptr;
+  bool inTick_ = false;
   PointerRouter* pointerRouter_ = nullptr;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;   // creation order

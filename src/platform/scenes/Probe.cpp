@@ -1,5 +1,7 @@
 #include "platform/scenes/Probe.h"
 
+#include "platform/scene/Checksum.h"
+
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
 #include "platform/scenes/Fields.h"
@@ -138,6 +140,10 @@ Result<Json> ReadProbe(World& world, const std::string& path) {
     if (segs[1] == "frameCount") return Json(c.frameCount());
     if (segs[1] == "deltaTime") return Json(c.deltaTime());
     return Error{"'" + segs[1] + "' is not a Clock field"};
+  }
+  if (p.objectName.empty() && segs[0] == "World") {
+    if (segs.size() == 2 && segs[1] == "checksum") return Json(ChecksumHex(world.Checksum()));
+    return Error{"World has one field: checksum"};
   }
   if (!p.objectName.empty() && (segs[0] == "Transform" || segs[0] == "Object")) {
     SceneObject* o = world.FindObject(p.objectName);

@@ -137,6 +137,25 @@ TEST(UiLayoutAnchors, WorldCanvasCornersFollowTheObjectAndFaceTheCamera) {
   EXPECT_NEAR((*UiLayout::WorldCorners(r, {})) [0].x, 19, 1e-4);
 }
 
+// The layout is kept between frames while nothing changes; a re-parent is seen at once and an
+// element moved through its transform by the next frame.
+TEST(UiLayoutCache, ReparentsAndHandMovesAreSeenThoughStillFramesKeepTheLayout) {
+  World world;
+  SceneObject& canvas = MakeCanvas(world, "Canvas");
+  SceneObject& panel = MakeBox(world, canvas, "Panel", 400, 400, 200, 200, false);
+  SceneObject& box = MakeBox(world, canvas, "Box", 0, 0, 100, 100);
+  Frame(world);
+  Frame(world);
+  EXPECT_EQ(UiLayout::HitTest(world, {50, 50}), &box);
+  box.transform().SetParent(&panel.transform(), false);  // its anchored position now counts from the panel
+  EXPECT_EQ(UiLayout::HitTest(world, {450, 450}), &box);
+  EXPECT_EQ(UiLayout::HitTest(world, {50, 50}), nullptr);
+  Vec3 local = box.transform().localPosition();
+  box.transform().SetLocalPosition({local.x + 300, local.y, local.z});
+  Frame(world);
+  EXPECT_EQ(UiLayout::HitTest(world, {750, 450}), &box);
+}
+
 TEST(UiLayoutCache, ChangesWithinAFrameAreSeenByHitTests) {
   World world;
   SceneObject& canvas = MakeCanvas(world, "Canvas");

@@ -3,9 +3,18 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/core/Log.h"
 
 namespace rescue::gl {
+namespace {
+
+constexpr const char* kNoDisplayHint =
+    "; to play without a window use --headless with --script FILE or --autoplay";
+
+}  // namespace
 
 SdlWindow::~SdlWindow() {
   if (context_) SDL_GL_DeleteContext(context_);
@@ -18,8 +27,15 @@ Status SdlWindow::Open(const std::string& title, int width, int height, bool ful
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    return Error{std::string("cannot start the video system: ") + SDL_GetError()};
+    return Error{std::string("cannot start the video system (no display?): ") + SDL_GetError() + kNoDisplayHint};
   sdlStarted_ = true;
+  // Without a display the video system falls back to drawing nowhere, and the game would run
+  // unseen at full speed; that is only wanted when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && std::strcmp(asked, driver) == 0))
+    return Error{std::string("there is no display to open the window on") + kNoDisplayHint};
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -7,7 +7,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -116,10 +118,26 @@ class WindowRenderer : public RenderBackend {
 };
 
 Status WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb, int w, int h) {
+  std::vector<uint8_t> png;
+  auto append = [](void* into, void* data, int size) {
+    auto* bytes = static_cast<uint8_t*>(data);
+    static_cast<std::vector<uint8_t>*>(into)->insert(static_cast<std::vector<uint8_t>*>(into)->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, w, h, 3, rgb.data(), w * 3))
+    return Error{"cannot write the screenshot " + file.string() + ": the picture could not be encoded"};
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (!stbi_write_png(file.string().c_str(), w, h, 3, rgb.data(), w * 3))
-    return Error{"cannot write the screenshot " + file.string()};
+  // Every write and the close are checked: a full disk shows up only there.
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) return Error{"cannot write the screenshot " + file.string() + ": " + std::strerror(errno)};
+  bool wrote = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  wrote = std::fflush(f) == 0 && wrote;
+  int err = errno;
+  if (std::fclose(f) != 0 && wrote) {
+    wrote = false;
+    err = errno;
+  }
+  if (!wrote) return Error{"cannot write the screenshot " + file.string() + ": " + std::strerror(err)};
   return Status::Ok();
 }
 
@@ -174,8 +192,11 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
     auto now = WallClock::now();
     float measured = std::chrono::duration<float>(now - last).count();
     last = now;
-    // A screenshot run steps evenly so the picture at a game time is the same on every machine.
-    float dt = screenshotMode ? 1.0f / 60.0f : std::clamp(measured, 0.0f, kMaxFrameTime);
+    // A screenshot run steps evenly so the picture at a game time is the same on every machine;
+    // a recorded one so that the recording plays back the same.
+    float dt = options.fixedDt > 0 ? options.fixedDt
+               : screenshotMode    ? 1.0f / 60.0f
+                                   : std::clamp(measured, 0.0f, kMaxFrameTime);
     if (options.beforeFrame && !options.beforeFrame(world)) break;
 
     // The player hears of saves that go nowhere here; the log says why.

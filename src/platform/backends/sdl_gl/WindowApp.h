@@ -15,7 +15,8 @@ struct WindowOptions {
   std::filesystem::path dataDir;           // settings.json lives here; empty: resolved as saves are
   std::filesystem::path screenshot;        // --screenshot FILE: write the frame at screenshotAt, then quit
   double screenshotAt = 0;                 // --at SECONDS of game time
-  bool hiddenWindow = false;               // no window on screen (benchmarks); drawing still happens
+  bool hiddenWindow = false;
+  float fixedDt = 0;                       // > 0: every frame steps this long (a recorded run), not the clock's time               // no window on screen (benchmarks); drawing still happens
   // Called before every frame's Tick (a script runner drives the windowed game from here);
   // returning false ends the run.
   std::function<bool(World&)> beforeFrame;

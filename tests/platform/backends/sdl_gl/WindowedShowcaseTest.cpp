@@ -178,6 +178,18 @@ TEST_F(WindowedShowcase, GameExecutableWritesTheScreenshotOfItsWindow) {
   EXPECT_GT(png.at(bx, by)[0], 200);
 }
 
+TEST_F(WindowedShowcase, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  // /dev/full takes the open and fails the writing, as a full disk does; a file in the way of
+  // the folder fails the open.
+  std::ofstream(dir / "blocker") << "x";
+  for (std::string file : {std::string("/dev/full"), (dir / "blocker" / "shot.png").string()}) {
+    auto r = test::RunGame({"--scene", "Showcase", "--window", "414x800", "--mute", "--data-dir", dir.string(),
+                            "--screenshot", file, "--at", "0.1"});
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_NE(r.err.find("cannot write the screenshot " + file), std::string::npos) << r.err;
+  }
+}
+
 // A script drives the windowed game: its click goes through the event system of the running window.
 TEST_F(WindowedShowcase, ScriptedClickInTheWindowChangesTheLabel) {
   auto scriptFile = dir / "click.json";
