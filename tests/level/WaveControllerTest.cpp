@@ -12,6 +12,8 @@
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/scene/SceneObject.h"
 #include "support/GameTestSupport.h"
+#include "ui/AlliesCount_Item.h"
+#include "ui/UI_Manager.h"
 
 using namespace rescue;
 
@@ -155,7 +157,18 @@ TEST_F(Dungeon, TheHeroHasOneSlotPerPrisonerOfTheLevel) {
   EXPECT_EQ(gw->Probe("Hero/PlayerController.randomPositionForAllies.size"), 3);
 }
 
+// Counts the refreshes of the band counter.
+class CountingBandCounter : public AlliesCount_Item {
+ public:
+  int refreshes = 0;
+  void SetValues() override { ++refreshes; }
+};
+
 TEST_F(Dungeon, PrisonersAreFreedLastFirstEveryHalfSecondAndJoinTheBandOnce) {
+  SceneObject& pages = (*gw)->Create("Pages");
+  QV::UI::UI_Manager& ui = pages.Add<QV::UI::UI_Manager>();
+  CountingBandCounter& counter = pages.Add<CountingBandCounter>();
+  ui.allItems = {&counter};
   AlliesController& b = *(*gw)->FindObject("B")->Get<AlliesController>();
   gm->allies.push_back(Ref<AlliesController>(&b));  // already in the band: not added again
   wave->ReleasePrisoners();
@@ -171,6 +184,7 @@ TEST_F(Dungeon, PrisonersAreFreedLastFirstEveryHalfSecondAndJoinTheBandOnce) {
   gw->Run(0.5f);
   EXPECT_EQ(Freed(), "ABC");
   EXPECT_EQ(Band(), "BCA");
+  EXPECT_EQ(counter.refreshes, 2) << "the counter changes only for the two who joined";
 }
 
 TEST_F(Dungeon, ReleasingAWaveWithoutPrisonersStillOpensTheGate) {
