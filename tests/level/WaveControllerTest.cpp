@@ -8,6 +8,7 @@
 #include "game_flow/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/particles/ParticleEffect.h"
 #include "level/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/scene/SceneObject.h"
@@ -204,4 +205,24 @@ TEST_F(Dungeon, ActiveDungeonEngagesEveryGuard) {
   gw->Run(3);  // each charges within 2.5 s
   EXPECT_TRUE(g1->canMoveToEngagePoint);
   EXPECT_TRUE(g2->canMoveToEngagePoint);
+}
+
+// Each play of the cheer leaves one long-lived particle, so the particles count the plays.
+TEST_F(Dungeon, TheCheerBurstPlaysTenTimesFromOnePointTwoSecondsOnAndNotAtAllWithoutEffects) {
+  ParticleEffect& cheer = *(*gw)->FindObject("Cheer")->Get<ParticleEffect>();
+  cheer.duration = 0.001f;
+  cheer.rate = 0;
+  cheer.burst = 1;
+  cheer.lifetime = 100;
+  RoutineHandle burst = wave->StartRoutine(wave->PlayShulululu());
+  gw->Run(1.15f);
+  EXPECT_EQ(cheer.particleCount(), 0);
+  gw->Run(0.1f);
+  EXPECT_GE(cheer.particleCount(), 1) << "the first at 1.2 s (a zero wait may add the next a frame later)";
+  gw->Run(11);
+  EXPECT_EQ(cheer.particleCount(), 10);
+  EXPECT_FALSE(wave->IsRoutineRunning(burst)) << "it ends after the tenth wait";
+
+  wave->Shulululu.clear();
+  EXPECT_FALSE(wave->IsRoutineRunning(wave->StartRoutine(wave->PlayShulululu())));
 }
