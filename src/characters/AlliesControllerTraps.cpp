@@ -25,6 +25,7 @@ void AlliesController::LeaveBandOnTrap() {
     canRun = false;
     StopRunParticles();
     if (anim) anim->PlayIdleAnim();
+    StartRoutine(ChangeEmotes(EmoteType::Help, 2));  // left behind, it calls after the band
   }
   if (standingPosition) standingPosition->IsFree = true;
   standingPosition = Ref<RandomPositions>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/scenes/Json.h"
 #include "support/RunProcess.h"
 #include "../platform/save/TempDir.h"
@@ -56,7 +58,15 @@ TEST(PagesScript, AutoplayGoesFromLevelToLevelThroughThePages) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 3u) << r.out;
-  const char* scenes[] = {"Level 1", "Level 2", "Level 1"};
+  // The third level is level 3, or level 1 again when the game has only two.
+  std::ifstream loading(std::string(RESCUE_SOURCE_ASSETS) + "/scenes/Loading.json");
+  Json scene = Json::parse(loading);
+  int levels = 0;
+  for (const Json& o : scene["objects"])
+    for (const Json& c : o.value("components", Json::array()))
+      if (c.value("type", "") == "LevelLoaderManager") levels = c.value("levelsCount", 0);
+  ASSERT_GE(levels, 2);
+  const std::string scenes[] = {"Level 1", "Level 2", levels >= 3 ? "Level 3" : "Level 1"};
   for (size_t i = 0; i < 3; ++i) {
     Json j = Json::parse(lines[i]);
     EXPECT_EQ(j["outcome"], "won") << lines[i];

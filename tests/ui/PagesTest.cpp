@@ -11,6 +11,7 @@
 #include "game_flow/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioService.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/SceneManager.h"
@@ -293,6 +294,9 @@ TEST(Pages, SettingsSwitchesActAtOnceAndAreKept) {
   Level l;
   AudioService& audio = *l.w.Service<AudioService>();
   audio.UseSettingsDirectory(dir.path());
+  AudioSource& music = *l.w.FindObject("Music")->Get<AudioSource>();
+  EXPECT_TRUE(music.IsPlaying()) << "the level has its music";
+  EXPECT_GT(audio.SettingsFor(music).gain, 0.0f);
   l.Click("SettingsButton");
   ASSERT_EQ(l.ui().topPage(), "SettingPage");
   EXPECT_EQ(l.w.FindObject("SoundButton")->GetAllInChildren<TextLabel>().back()->text(), "ON");
@@ -302,8 +306,10 @@ TEST(Pages, SettingsSwitchesActAtOnceAndAreKept) {
   EXPECT_EQ(audio.mixer().GainFor(""), 0.0f);
   EXPECT_GT(audio.mixer().GainFor("Music"), 0.0f);
   EXPECT_EQ(l.w.FindObject("SoundButton")->GetAllInChildren<TextLabel>().back()->text(), "OFF");
+  EXPECT_GT(audio.SettingsFor(music).gain, 0.0f) << "sound off leaves the music";
   l.Click("MusicButton");
   EXPECT_EQ(audio.mixer().GainFor("Music"), 0.0f);
+  EXPECT_EQ(audio.SettingsFor(music).gain, 0.0f);
   Json file = Json::parse(std::ifstream(dir.path() / "settings.json"));
   EXPECT_EQ(file["sound"], (Json{{"sound", false}, {"music", false}}));
   EXPECT_EQ(file["window"]["width"], 600);

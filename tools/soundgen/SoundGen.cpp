@@ -129,7 +129,41 @@ std::vector<float> Crowd(uint32_t seed, float seconds) {
   return Finish(s, 0.7f);
 }
 
+// Adds `part` into a loop of fixed length starting at `at` seconds; what runs past the end wraps
+// to the beginning, so the loop repeats without a seam.
+void MixLoop(std::vector<float>& loop, const std::vector<float>& part, float at) {
+  size_t start = Frames(at);
+  for (size_t i = 0; i < part.size(); ++i) loop[(start + i) % loop.size()] += part[i];
+}
+
+// A light, bouncy tune over C, A minor, F, G: bass on the beats, a plucked arpeggio, soft ticks.
+std::vector<float> MusicLoop() {
+  constexpr float kBeat = 0.5f;  // 120 beats a minute
+  const int chords[4][3] = {{-9, -5, -2}, {-12, -9, -5}, {-16, -12, -9}, {-14, -10, -7}};  // C, Am, F, G
+  const int melody[16] = {3, 7, 10, 7, 0, 3, 7, 3, -4, 0, 3, 0, -2, 2, 5, 7};
+  std::vector<float> loop(Frames(16 * kBeat), 0.0f);
+  for (int bar = 0; bar < 4; ++bar) {
+    const int* chord = chords[bar];
+    for (int beat = 0; beat < 4; ++beat) {
+      float at = static_cast<float>(bar * 4 + beat) * kBeat;
+      MixLoop(loop, Tone(Wave::Triangle, Note(chord[0] - 12), Note(chord[0] - 12), kBeat, 0.01f, 0.25f, 0.5f), at);
+      for (int k = 0; k < 2; ++k) {
+        int n = chord[(beat + k) % 3] + 12;
+        MixLoop(loop, Tone(Wave::Sine, Note(n), Note(n), kBeat * 0.5f, 0.005f, 0.08f, 0.18f), at + k * kBeat * 0.5f);
+      }
+      MixLoop(loop, Tone(Wave::Square, Note(melody[bar * 4 + beat] + 12), Note(melody[bar * 4 + beat] + 12), kBeat, 0.01f, 0.18f, 0.1f), at);
+      MixLoop(loop, Hiss(static_cast<uint32_t>(200 + bar * 4 + beat), 0.06f, 0.9f, 0.6f, 0.001f, 0.015f, 0.25f), at + kBeat * 0.5f);
+    }
+  }
+  float loudest = 0;
+  for (float v : loop) loudest = std::max(loudest, std::fabs(v));
+  for (float& v : loop) v *= 0.6f / loudest;
+  return loop;
+}
+
 }  // namespace
+
+std::vector<Sound> GameMusic() { return {{"music_loop", MusicLoop()}}; }
 
 std::vector<Sound> GameSounds() {
   std::vector<Sound> out;

@@ -14,6 +14,8 @@ struct Sound {
 
 // Every effect of the game, synthesised the same way on every run.
 std::vector<Sound> GameSounds();
+// The background music: loops that end where they begin, so they repeat without a seam.
+std::vector<Sound> GameMusic();
 
 // A 16-bit mono PCM WAV file of the samples (clamped to -1..1).
 std::vector<uint8_t> EncodeWav(const std::vector<float>& samples, int sampleRate = kSampleRate);

@@ -1,4 +1,4 @@
-// Writes the game's sound effects as WAV files: soundgen OUTPUT_FOLDER
+// Writes the game's sound effects and music as WAV files: soundgen OUTPUT_FOLDER
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   size_t total = 0;
-  for (const auto& sound : soundgen::GameSounds()) {
+  auto sounds = soundgen::GameSounds();
+  for (auto& music : soundgen::GameMusic()) sounds.push_back(std::move(music));
+  for (const auto& sound : sounds) {
     auto bytes = soundgen::EncodeWav(sound.samples);
     std::filesystem::path file = dir / (sound.name + ".wav");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

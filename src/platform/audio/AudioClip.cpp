@@ -88,9 +88,9 @@ Result<AudioClipRef> LoadAudioClip(const std::filesystem::path& assets, const st
   if (!file.ok()) return Error{file.error()};
   static std::mutex mutex;
   static std::map<std::filesystem::path, std::shared_ptr<const AudioClip>> cache;
-  std::error_code ec;
-  std::filesystem::path key = std::filesystem::weakly_canonical(file.value(), ec);
-  if (ec) key = file.value();
+  // Keyed by the path as written: resolving links on every lookup costs a system call per folder,
+  // for every sound of every character a level loads.
+  const std::filesystem::path key = file.value().lexically_normal();
   std::lock_guard lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) return AudioClipRef(it->second);
   auto clip = AudioClip::LoadWav(file.value(), relative);

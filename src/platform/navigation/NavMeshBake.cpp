@@ -153,7 +153,10 @@ Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, cons
   cfg.walkableHeight = std::max(1, static_cast<int>(std::ceil(s.agentHeight / s.cellHeight)));
   cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
   cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize - 1e-4f));
-  cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
+  // Long straight borders stay single edges: splitting them gains the crowd nothing and makes the
+  // polygon merge, which grows with the cube of an outline's vertices, the costliest step of a
+  // long level's bake.
+  cfg.maxEdgeLen = 0;
   cfg.maxSimplificationError = 1.3f;
   cfg.minRegionArea = std::max(1, static_cast<int>(0.5f / (s.cellSize * s.cellSize)));
   cfg.mergeRegionArea = std::max(1, static_cast<int>(4.0f / (s.cellSize * s.cellSize)));

@@ -15,8 +15,24 @@ std::string LoadContext::Where() const {
   return w;
 }
 
+LoadContext::Scope::~Scope() {
+  if (!ctx_) return;
+  Location& l = ctx_->location_;
+  if (fieldSize_ != kKept) l.field.resize(fieldSize_);
+  if (objectSize_ != kKept) l.objectPath.resize(objectSize_);
+  if (replacedPart_) {
+    l.component = std::move(component_);
+    l.field = std::move(field_);
+  }
+  if (replacedFile_) {
+    l.file = std::move(file_);
+    l.prefix = std::move(prefix_);
+  }
+}
+
 LoadContext::Scope LoadContext::Member(const std::string& name) {
   Scope s(*this);
+  s.fieldSize_ = location_.field.size();
   if (!location_.field.empty()) location_.field += ".";
   location_.field += name;
   return s;
@@ -24,29 +40,35 @@ LoadContext::Scope LoadContext::Member(const std::string& name) {
 
 LoadContext::Scope LoadContext::Index(size_t index) {
   Scope s(*this);
+  s.fieldSize_ = location_.field.size();
   location_.field += "[" + std::to_string(index) + "]";
   return s;
 }
 
 LoadContext::Scope LoadContext::InComponent(const std::string& type) {
   Scope s(*this);
-  location_.component = type;
-  location_.field.clear();
+  s.replacedPart_ = true;
+  s.component_ = std::exchange(location_.component, type);
+  s.field_ = std::exchange(location_.field, {});
   return s;
 }
 
 LoadContext::Scope LoadContext::InObject(const std::string& name) {
   Scope s(*this);
-  location_.objectPath = location_.objectPath.empty() ? name : location_.objectPath + "/" + name;
-  location_.component.clear();
-  location_.field.clear();
+  s.objectSize_ = location_.objectPath.size();
+  if (!location_.objectPath.empty()) location_.objectPath += "/";
+  location_.objectPath += name;
+  s.replacedPart_ = true;
+  s.component_ = std::exchange(location_.component, {});
+  s.field_ = std::exchange(location_.field, {});
   return s;
 }
 
 LoadContext::Scope LoadContext::InFile(const std::string& file, const std::string& idPrefix) {
   Scope s(*this);
-  location_.file = file;
-  location_.prefix = idPrefix;
+  s.replacedFile_ = true;
+  s.file_ = std::exchange(location_.file, file);
+  s.prefix_ = std::exchange(location_.prefix, idPrefix);
   return s;
 }
 

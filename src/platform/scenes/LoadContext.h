@@ -35,19 +35,25 @@ class LoadContext {
   Error Fail(const std::string& what) const { return Error{Where() + ": " + what}; }
   std::string Where() const;
 
-  // Restores the previous location when it goes.
+  // Restores the previous location when it goes. Scopes nest, so each keeps only what it changed:
+  // the lengths of the paths it appended to and the parts it replaced (a load opens one per field).
   class [[nodiscard]] Scope {
    public:
-    explicit Scope(LoadContext& ctx) : ctx_(&ctx), saved_(ctx.location_) {}
-    Scope(Scope&& o) noexcept : ctx_(std::exchange(o.ctx_, nullptr)), saved_(std::move(o.saved_)) {}
+    explicit Scope(LoadContext& ctx) : ctx_(&ctx) {}
+    Scope(Scope&& o) noexcept
+        : ctx_(std::exchange(o.ctx_, nullptr)), fieldSize_(o.fieldSize_), objectSize_(o.objectSize_),
+          replacedPart_(o.replacedPart_), replacedFile_(o.replacedFile_), component_(std::move(o.component_)),
+          field_(std::move(o.field_)), file_(std::move(o.file_)), prefix_(std::move(o.prefix_)) {}
     Scope(const Scope&) = delete;
-    ~Scope() {
-      if (ctx_) ctx_->location_ = std::move(saved_);
-    }
+    ~Scope();
 
    private:
+    friend class LoadContext;
+    static constexpr size_t kKept = static_cast<size_t>(-1);
     LoadContext* ctx_;
-    Location saved_;
+    size_t fieldSize_ = kKept, objectSize_ = kKept;
+    bool replacedPart_ = false, replacedFile_ = false;
+    std::string component_, field_, file_, prefix_;
   };
   Scope Member(const std::string& name);
   Scope Index(size_t index);

@@ -12,6 +12,13 @@
 namespace rescue {
 namespace {
 
+// The keys of a template instance that replace the template's own.
+constexpr const char* kPlacementKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+
+Result<std::unique_ptr<PreparedObject>> PrepareOwnObject(const ComponentRegistry& registry, const Json& obj,
+                                                         const Json* placement, LoadContext& ctx,
+                                                         std::map<std::string, PreparedObject*>& ids);
+
 // Marks every reference in a "set" value with the scope it was written in.
 Json ScopeRefs(const Json& value, const std::string& prefix) {
   if (value.is_object()) {
@@ -73,9 +80,16 @@ Result<std::unique_ptr<PreparedObject>> PrepareInstance(const ComponentRegistry&
   }
   auto tmpl = ctx.LoadTemplate(path);
   if (!tmpl.ok()) return Error{tmpl.error()};
-  Json merged = tmpl.value()->object;
-  for (const char* k : {"name", "tag", "layer", "active", "position", "rotation", "scale"})
-    if (obj.contains(k)) merged[k] = obj[k];
+  const Json& original = tmpl.value()->object;
+  // Only a "set" (or a template that is itself an instance) needs a copy of the template to write
+  // into; otherwise the instance's placement and name are read over the cached template as it is.
+  const bool copy = obj.contains("set") || original.contains("template");
+  Json merged;
+  if (copy) {
+    merged = original;
+    for (const char* k : kPlacementKeys)
+      if (obj.contains(k)) merged[k] = obj[k];
+  }
   if (obj.contains("set")) {
     if (!obj["set"].is_object()) return ctx.Fail("\"set\" must be an object of \"Component.field\": value");
     for (auto it = obj["set"].begin(); it != obj["set"].end(); ++it)
@@ -94,7 +108,7 @@ Result<std::unique_ptr<PreparedObject>> PrepareInstance(const ComponentRegistry&
   Result<std::unique_ptr<PreparedObject>> made = Error{""};
   {
     auto file = ctx.InFile(path, instanceId + "/");
-    made = PrepareObject(registry, merged, ctx, ids);
+    made = copy ? PrepareObject(registry, merged, ctx, ids) : PrepareOwnObject(registry, original, &obj, ctx, ids);
   }
   stack.pop_back();
   if (!made.ok()) return made;
@@ -129,16 +143,25 @@ Status LoadComponent(const ComponentRegistry& registry, const Json& desc, Prepar
 
 }  // namespace
 
-Result<std::unique_ptr<PreparedObject>> PrepareObject(const ComponentRegistry& registry, const Json& obj,
-                                                      LoadContext& ctx, std::map<std::string, PreparedObject*>& ids) {
-  if (!obj.is_object()) return ctx.Fail("an object must be a JSON object");
-  if (obj.contains("template")) return PrepareInstance(registry, obj, ctx, ids);
+namespace {
+
+// An object written out in full (not a template instance); `placement`, when given, is a template
+// instance whose name, tag, layer, active flag and pose win over the object's own.
+Result<std::unique_ptr<PreparedObject>> PrepareOwnObject(const ComponentRegistry& registry, const Json& obj,
+                                                         const Json* placement, LoadContext& ctx,
+                                                         std::map<std::string, PreparedObject*>& ids) {
+  auto get = [&](const char* k) -> const Json* {
+    if (placement)
+      if (auto it = placement->find(k); it != placement->end()) return &*it;
+    auto it = obj.find(k);
+    return it != obj.end() ? &*it : nullptr;
+  };
   static const std::set<std::string> kKeys = {"id", "name", "tag", "layer", "active", "position",
                                               "rotation", "scale", "components", "children"};
   auto p = std::make_unique<PreparedObject>();
-  if (obj.contains("name")) {
-    if (!obj["name"].is_string()) return ctx.Fail("\"name\" must be a string");
-    p->name = obj["name"].get<std::string>();
+  if (const Json* name = get("name")) {
+    if (!name->is_string()) return ctx.Fail("\"name\" must be a string");
+    p->name = name->get<std::string>();
   } else if (obj.contains("id") && obj["id"].is_string()) {
     p->name = obj["id"].get<std::string>();
   }
@@ -151,28 +174,31 @@ Result<std::unique_ptr<PreparedObject>> PrepareObject(const ComponentRegistry& r
     if (ids.count(p->id)) return ctx.Fail("id '" + p->id + "' is used twice");
     ids[p->id] = p.get();
   }
-  if (obj.contains("tag")) {
-    if (!obj["tag"].is_string()) return ctx.Fail("\"tag\" must be a string");
-    p->tag = obj["tag"].get<std::string>();
+  if (const Json* tag = get("tag")) {
+    if (!tag->is_string()) return ctx.Fail("\"tag\" must be a string");
+    p->tag = tag->get<std::string>();
   }
-  if (obj.contains("layer")) {
-    const Json& l = obj["layer"];
+  if (const Json* l = get("layer")) {
     // Read wide: a huge number must not wrap round into the 0..31 range.
-    int64_t layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : (l.is_number_integer() ? l.get<int64_t>() : -1);
-    if (layer < 0 || layer > 31) return ctx.Fail("unknown layer " + l.dump());
+    int64_t layer = l->is_string() ? Layers::NameToLayer(l->get<std::string>()) : (l->is_number_integer() ? l->get<int64_t>() : -1);
+    if (layer < 0 || layer > 31) return ctx.Fail("unknown layer " + l->dump());
     p->layer = static_cast<int>(layer);
   }
-  if (obj.contains("active")) {
-    if (!obj["active"].is_boolean()) return ctx.Fail("\"active\" must be true or false");
-    p->active = obj["active"].get<bool>();
+  if (const Json* active = get("active")) {
+    if (!active->is_boolean()) return ctx.Fail("\"active\" must be true or false");
+    p->active = active->get<bool>();
   }
-  for (const char* k : {"position", "rotation", "scale"}) {
-    if (!obj.contains(k)) continue;
-    auto m = ctx.Member(k);
-    Status s = std::string(k) == "rotation" ? ValueTraits<Quat>::Load(obj[k], p->rotation, ctx)
-               : std::string(k) == "position" ? ValueTraits<Vec3>::Load(obj[k], p->position, ctx)
-                                              : ValueTraits<Vec3>::Load(obj[k], p->scale, ctx);
-    if (!s) return Error{s.error()};
+  if (const Json* v = get("position")) {
+    auto m = ctx.Member("position");
+    if (auto s = ValueTraits<Vec3>::Load(*v, p->position, ctx); !s) return Error{s.error()};
+  }
+  if (const Json* v = get("rotation")) {
+    auto m = ctx.Member("rotation");
+    if (auto s = ValueTraits<Quat>::Load(*v, p->rotation, ctx); !s) return Error{s.error()};
+  }
+  if (const Json* v = get("scale")) {
+    auto m = ctx.Member("scale");
+    if (auto s = ValueTraits<Vec3>::Load(*v, p->scale, ctx); !s) return Error{s.error()};
   }
   if (obj.contains("components")) {
     if (!obj["components"].is_array()) return ctx.Fail("\"components\" must be a list");
@@ -188,6 +214,15 @@ Result<std::unique_ptr<PreparedObject>> PrepareObject(const ComponentRegistry& r
     }
   }
   return p;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<PreparedObject>> PrepareObject(const ComponentRegistry& registry, const Json& obj,
+                                                      LoadContext& ctx, std::map<std::string, PreparedObject*>& ids) {
+  if (!obj.is_object()) return ctx.Fail("an object must be a JSON object");
+  if (obj.contains("template")) return PrepareInstance(registry, obj, ctx, ids);
+  return PrepareOwnObject(registry, obj, nullptr, ctx, ids);
 }
 
 namespace {

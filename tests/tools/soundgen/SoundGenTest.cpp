@@ -76,3 +76,26 @@ TEST(SoundGen, TheProgramWritesEveryFileAndRefusesBadArguments) {
   EXPECT_EQ(RunTool((dir / "file").string()), 1);
   std::filesystem::remove_all(dir);
 }
+
+// The music is committed as the tool makes it, and loops: its end runs on into its start.
+TEST(SoundGen, TheMusicIsCommittedAndLoopsWithoutASeam) {
+  const std::filesystem::path assets = std::filesystem::path(RESCUE_SOURCE_ASSETS) / "sounds";
+  for (const auto& s : soundgen::GameMusic()) {
+    SCOPED_TRACE(s.name);
+    auto file = assets / (s.name + ".wav");
+    ASSERT_TRUE(std::filesystem::exists(file)) << file << " is missing: run soundgen assets/sounds";
+    EXPECT_TRUE(ReadBytes(file) == soundgen::EncodeWav(s.samples)) << file << " is stale: run soundgen assets/sounds";
+    auto clip = AudioClip::ParseWav(soundgen::EncodeWav(s.samples), s.name + ".wav");
+    ASSERT_TRUE(clip.ok()) << clip.error();
+    EXPECT_GE(clip.value()->length(), 4.0f);
+    EXPECT_LE(clip.value()->length(), 20.0f);
+    float peak = 0, step = 0;
+    for (size_t i = 0; i < s.samples.size(); ++i) {
+      peak = std::max(peak, std::fabs(s.samples[i]));
+      if (i > 0) step = std::max(step, std::fabs(s.samples[i] - s.samples[i - 1]));
+    }
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_LE(peak, 0.95f);
+    EXPECT_LE(std::fabs(s.samples.front() - s.samples.back()), step) << "the wrap is no bigger than any step inside";
+  }
+}

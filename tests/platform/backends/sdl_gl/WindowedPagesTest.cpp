@@ -1,0 +1,88 @@
+// The pages in a real window; CTest starts these under a virtual X server (see tests/CMakeLists.txt).
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "support/RunProcess.h"
+
+namespace {
+
+constexpr int kW = 414, kH = 800;  // half the logical screen
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  // The pixel at a logical point (origin bottom-left).
+  const uint8_t* at(float lx, float ly) const {
+    int x = int(lx * w / 828.0f), y = int(h - ly * h / 1600.0f);
+    return &rgb[(size_t(y) * w + x) * 3];
+  }
+};
+
+Shot Read(const std::filesystem::path& file) {
+  Shot s;
+  int n = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &s.w, &s.h, &n, 3);
+  if (!data) return s;
+  s.rgb.assign(data, data + size_t(s.w) * s.h * 3);
+  stbi_image_free(data);
+  return s;
+}
+
+class WindowedPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display; the windowed tests run under xvfb-run from CTest";
+    dir = std::filesystem::temp_directory_path() / ("rescue-windowed-pages-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  Shot Run(const std::vector<std::string>& extra, float at) {
+    auto shot = dir / "shot.png";
+    std::vector<std::string> args = {"--window", "414x800", "--mute", "--data-dir", dir.string(), "--screenshot",
+                                     shot.string(), "--at", std::to_string(at)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto r = rescue::test::RunGame(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return Read(shot);
+  }
+  std::filesystem::path dir;
+};
+
+}  // namespace
+
+// A first start: the loading scene brings level 1 with its menu: the orange play button at the
+// bottom and the purple settings button in the top-right corner.
+TEST_F(WindowedPages, TheGameOpensOnTheMenuOfLevelOne) {
+  Shot s = Run({}, 0.6f);
+  ASSERT_EQ(s.w, kW);
+  ASSERT_EQ(s.h, kH);
+  const uint8_t* play = s.at(620, 200);
+  EXPECT_GT(play[0], 200);
+  EXPECT_LT(play[2], 110);
+  EXPECT_GT(play[0], play[1] + 60);
+  const uint8_t* settings = s.at(770, 1570);
+  EXPECT_GT(settings[2], settings[0] + 40);
+  EXPECT_GT(settings[0], settings[1] + 20);
+}
+
+// Play, as a finger would, turns the menu into the HUD: the blue pause button in the top-left.
+TEST_F(WindowedPages, PlayOpensTheHud) {
+  auto script = dir / "play.json";
+  std::ofstream(script) << R"({ "steps": [ { "until": "UI_Manager.topPage", "equals": "MenuPage", "timeout": 5 },
+    { "click": "PlayButton" }, { "wait": 5 } ] })";
+  Shot s = Run({"--script", script.string()}, 1.0f);
+  ASSERT_EQ(s.w, kW);
+  const uint8_t* pause = s.at(60, 1570);
+  EXPECT_GT(pause[2], 200);
+  EXPECT_LT(pause[0], 110);
+  const uint8_t* play = s.at(620, 200);
+  EXPECT_FALSE(play[0] > 200 && play[2] < 110 && play[0] > play[1] + 60) << "the menu's play button is gone";
+}
