@@ -1,5 +1,6 @@
 #include "level/LevelLoaderManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "level/GameData.h"
@@ -53,14 +54,19 @@ Routine LevelLoaderManager::LoadScenesAsync(int level) {
     co_return;
   }
   auto load = world().scenes().LoadAsync(LevelSceneName(level));
+  const double started = clock().unscaledTime();
+  if (minimumSeconds > 0) load->DelayActivationUntil(started + minimumSeconds);
   while (true) {
     if (load->isDone()) {
       // A level that cannot be loaded leaves the player here: say which, on screen and in the log.
       if (load->failed() && loadingPercent) loadingPercent->SetText("Cannot load " + LevelSceneName(level));
       co_return;
     }
-    if (slider) slider->SetValue(load->progress());
-    if (loadingPercent) loadingPercent->SetText(PercentText(load->progress()));
+    // The bar shows what is loaded, and no more of it than the time held so far.
+    float shown = load->progress();
+    if (minimumSeconds > 0) shown = std::min(shown, static_cast<float>((clock().unscaledTime() - started) / minimumSeconds));
+    if (slider) slider->SetValue(shown);
+    if (loadingPercent) loadingPercent->SetText(PercentText(shown));
     co_await NextFrame();
   }
 }
@@ -85,7 +91,8 @@ void LevelLoaderManager::Describe(Fields<LevelLoaderManager>& f) {
       .Field("versionName", &LevelLoaderManager::versionName)
       .Field("levelScenesKey", &LevelLoaderManager::levelScenesKey)
       .Field("loadingSceneKey", &LevelLoaderManager::loadingSceneKey)
-      .Field("levelsCount", &LevelLoaderManager::levelsCount);
+      .Field("levelsCount", &LevelLoaderManager::levelsCount)
+      .Field("minimumSeconds", &LevelLoaderManager::minimumSeconds);
   f.Operation("LoadLoadingScene", &LevelLoaderManager::LoadLoadingScene);
 }
 

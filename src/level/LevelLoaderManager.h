@@ -23,6 +23,9 @@ class LevelLoaderManager : public Component {
   std::string levelScenesKey;
   std::string loadingSceneKey;
   int levelsCount = 0;
+  // The loading screen stays at least this long (unscaled seconds), so it does not just flash; the
+  // bar then never runs ahead of the time either. 0: the level comes as soon as it is loaded.
+  float minimumSeconds = 0;
 
   void OnCreate() override;
   void OnFirstFrame() override;

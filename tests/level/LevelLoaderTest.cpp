@@ -22,6 +22,7 @@ namespace {
 
 const std::string kAssets = std::string(RESCUE_TEST_FIXTURES) + "/level";
 const char* kLevelKey = "Data.txt?tag=CURRENT_LEVEL";
+constexpr float kDt = 1.0f / 60;
 
 // The fixture's loading scene with a saved level number (nullopt: a first run).
 struct Loading {
@@ -118,4 +119,28 @@ TEST(LevelLoader, NoLevelsIsReportedNotLoopedOn) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("levelsCount"), std::string::npos) << err;
   EXPECT_EQ(l.w.scenes().activeSceneName(), "Loading");
+}
+
+// A loading screen held for a minimum time: the level comes once both it is loaded and the time is
+// up, and the bar fills with the lesser of the two, ending full.
+TEST(LevelLoader, AMinimumTimeHoldsTheLoadingScreenAndPacesTheBar) {
+  Loading l(2);
+  LevelLoaderManager::instance->minimumSeconds = 0.5f;
+  Slider* bar = l.w.FindObject("Bar")->Get<Slider>();
+  const double start = l.w.clock().unscaledTime();
+  float last = 0;
+  int frames = 0;
+  while (l.w.scenes().activeSceneName() == "Loading" && frames < 120) {
+    l.w.Tick(kDt);
+    ++frames;
+    if (l.w.scenes().activeSceneName() != "Loading") break;
+    EXPECT_GE(bar->value(), last);
+    EXPECT_LE(bar->value(), (l.w.clock().unscaledTime() - start) / 0.5 + 1e-4);
+    last = bar->value();
+  }
+  EXPECT_EQ(l.w.scenes().activeSceneName(), "Level 2");
+  const double held = l.w.clock().unscaledTime() - start;
+  EXPECT_GE(held, 0.5);
+  EXPECT_LT(held, 0.6);
+  EXPECT_GT(last, 0.8f) << "the bar was nearly full before the switch";
 }

@@ -92,6 +92,7 @@ void SceneManager::Update() {
       }
       return;
     default:  // replace the scene
+      if (world_.clock().unscaledTime() < op->activateAt_) return;
       pending_.erase(pending_.begin());
       if (auto s = Switch(prep, op->name_, op->index_); !s) {
         op->error_ = s.error();

@@ -23,6 +23,9 @@ class SceneLoadOperation {
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   const std::string& sceneName() const { return name_; }
+  // Holds the switch to the loaded scene until the world's unscaled time reaches this moment (a
+  // loading screen that should not just flash); the preparation goes on meanwhile.
+  void DelayActivationUntil(double unscaledTime) { activateAt_ = unscaledTime; }
 
  private:
   friend class SceneManager;
@@ -34,6 +37,7 @@ class SceneLoadOperation {
   std::string error_;
   std::unique_ptr<ScenePreparation> preparation_;
   int stage_ = 0;
+  double activateAt_ = 0;
 };
 
 class SceneManager {

@@ -61,7 +61,7 @@ class WindowedPages : public ::testing::Test {
 // A first start: the loading scene brings level 1 with its menu: the orange play button at the
 // bottom and the purple settings button in the top-right corner.
 TEST_F(WindowedPages, TheGameOpensOnTheMenuOfLevelOne) {
-  Shot s = Run({}, 0.6f);
+  Shot s = Run({}, 1.2f);
   ASSERT_EQ(s.w, kW);
   ASSERT_EQ(s.h, kH);
   const uint8_t* play = s.at(620, 200);
@@ -78,7 +78,7 @@ TEST_F(WindowedPages, PlayOpensTheHud) {
   auto script = dir / "play.json";
   std::ofstream(script) << R"({ "steps": [ { "until": "UI_Manager.topPage", "equals": "MenuPage", "timeout": 5 },
     { "click": "PlayButton" }, { "wait": 5 } ] })";
-  Shot s = Run({"--script", script.string()}, 1.0f);
+  Shot s = Run({"--script", script.string()}, 1.5f);
   ASSERT_EQ(s.w, kW);
   const uint8_t* pause = s.at(60, 1570);
   EXPECT_GT(pause[2], 200);
