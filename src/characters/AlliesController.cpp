@@ -4,6 +4,7 @@
 
 #include "audio/SFXManager.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/Claims.h"
 #include "characters/Enemy_Base.h"
 #include "characters/GroundRange.h"
 #include "characters/HealthScript.h"
@@ -336,16 +337,7 @@ void AlliesController::ChooseTarget() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   if (!gm->enemyList.empty()) {
-    Enemy_Base* pick = nullptr;
-    for (auto& e : gm->enemyList) {
-      if (e && e->canPick) {
-        e->canPick = false;
-        pick = e.get();
-        break;
-      }
-    }
-    if (!pick) pick = gm->enemyList[world().random().Range(0, static_cast<int>(gm->enemyList.size()))].get();
-    chosenEnemy = pick;
+    chosenEnemy = ClaimFirstOrAny(gm->enemyList, &Enemy_Base::canPick, world().random());
     canMoveToEngagePoint = true;
     if (anim) anim->PlayWalkAnim();
     return;

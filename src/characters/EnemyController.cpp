@@ -37,20 +37,6 @@ Routine EnemyController::TakeDamage() {
   }
 }
 
-void EnemyController::Die() {
-  GameManager* gm = GameManager::instance.get();
-  if (!gm) return;
-  auto& list = gm->enemyList;
-  for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
-    if (list[i].get() != this) continue;
-    list.erase(list.begin() + i);
-    if (playerCanvas) playerCanvas->object().SetActive(false);
-    if (rootMesh) rootMesh->SetActive(false);
-    if (navAgent) navAgent->SetEnabled(false);
-    isAlive = false;
-    if (deathParticle) deathParticle->Play();
-    gm->CheckSuperPowerActivate();
-  }
-}
+void EnemyController::Die() { DropOutOfFight(); }
 
 }  // namespace rescue

@@ -3,11 +3,13 @@
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/Claims.h"
 #include "characters/GroundRange.h"
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/particles/ParticleEffect.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -52,22 +54,16 @@ void Enemy_Base::ChooseTarget() {
   if (band.empty()) {
     chosenEnemy = &player->object();
   } else {
-    AlliesController* pick = nullptr;
-    for (auto& a : band) {
-      if (a && a->canPickForAttack) {
-        a->canPickForAttack = false;
-        pick = a.get();
-        break;
-      }
-    }
-    if (!pick) pick = band[world().random().Range(0, static_cast<int>(band.size()))].get();
+    AlliesController* pick = ClaimFirstOrAny(band, &AlliesController::canPickForAttack, world().random());
     chosenEnemy = pick ? &pick->object() : nullptr;
   }
   if (animator) animator->PlayRunAnim();
   canMoveToEngagePoint = true;
 }
 
-void Enemy_Base::OnFrame() {
+void Enemy_Base::OnFrame() { StepTowardTarget(false); }
+
+void Enemy_Base::StepTowardTarget(bool haltOnArrival) {
   if (!isAlive) return;
   if (canMoveToEngagePoint) {
     if (!chosenEnemy) {
@@ -79,6 +75,7 @@ void Enemy_Base::OnFrame() {
         navAgent->stoppingDistance = offsetToAttack;
       }
       if (WithinOnGround(transform().position(), target, offsetToAttack)) {
+        if (haltOnArrival && navAgent && navAgent->enabled()) navAgent->isStopped = true;
         canMoveToEngagePoint = false;
         canAttack = true;
       }
@@ -90,6 +87,26 @@ void Enemy_Base::OnFrame() {
   }
   if (playerCanvas && GameManager::instance && GameManager::instance->mainCameraObj)
     playerCanvas->transform().LookAt(GameManager::instance->mainCameraObj->transform().position());
+}
+
+int Enemy_Base::DropOutOfFight() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return 0;
+  int removed = 0;
+  auto& list = gm->enemyList;
+  // The whole list is walked: an enemy listed twice drops out of both places.
+  for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+    if (list[i].get() != this) continue;
+    list.erase(list.begin() + i);
+    if (playerCanvas) playerCanvas->object().SetActive(false);
+    if (rootMesh) rootMesh->SetActive(false);
+    if (navAgent) navAgent->SetEnabled(false);
+    isAlive = false;
+    if (deathParticle) deathParticle->Play();
+    gm->CheckSuperPowerActivate();
+    ++removed;
+  }
+  return removed;
 }
 
 Routine Enemy_Base::TakeDamage() { co_await NextFrame(); }

@@ -89,6 +89,11 @@ class Enemy_Base : public Component {
 
  protected:
   Enemy_Base() = default;
+  // The every-frame step; the boss also halts its agent outright on arrival.
+  void StepTowardTarget(bool haltOnArrival);
+  // Death: out of the fight's list, body and canvas hidden, one gauge step. Returns how many
+  // entries of the list were this enemy.
+  int DropOutOfFight();
 };
 
 template <class T>

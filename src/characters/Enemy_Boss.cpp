@@ -24,32 +24,8 @@ void Enemy_Boss::Describe(Fields<Enemy_Boss>& f) {
   f.Operation("PlayBossSfx", &Enemy_Boss::PlayBossSfx);
 }
 
-void Enemy_Boss::OnFrame() {
-  if (!isAlive) return;
-  if (canMoveToEngagePoint) {
-    if (!chosenEnemy) {
-      ChooseTarget();
-    } else {
-      const Vec3 target = chosenEnemy->transform().position();
-      if (navAgent) {
-        navAgent->SetDestination(target);
-        navAgent->stoppingDistance = offsetToAttack;
-      }
-      if (WithinOnGround(transform().position(), target, offsetToAttack)) {
-        // Halted outright: the crowd would otherwise keep nudging the big body about.
-        if (navAgent && navAgent->enabled()) navAgent->isStopped = true;
-        canMoveToEngagePoint = false;
-        canAttack = true;
-      }
-    }
-  }
-  if (canAttack) {
-    StartRoutine(TakeDamage());
-    canAttack = false;
-  }
-  if (playerCanvas && GameManager::instance && GameManager::instance->mainCameraObj)
-    playerCanvas->transform().LookAt(GameManager::instance->mainCameraObj->transform().position());
-}
+// Halted outright on arrival: the crowd would otherwise keep nudging the big body about.
+void Enemy_Boss::OnFrame() { StepTowardTarget(true); }
 
 void Enemy_Boss::ChooseTarget() {
   if (navAgent && navAgent->enabled()) navAgent->isStopped = false;
@@ -80,21 +56,10 @@ Routine Enemy_Boss::TakeDamage() {
 }
 
 void Enemy_Boss::Die() {
+  if (DropOutOfFight() == 0) return;
   GameManager* gm = GameManager::instance.get();
-  if (!gm) return;
-  auto& list = gm->enemyList;
-  for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
-    if (list[i].get() != this) continue;
-    list.erase(list.begin() + i);
-    if (playerCanvas) playerCanvas->object().SetActive(false);
-    if (rootMesh) rootMesh->SetActive(false);
-    if (navAgent) navAgent->SetEnabled(false);
-    isAlive = false;
-    if (deathParticle) deathParticle->Play();
-    gm->CheckSuperPowerActivate();
-    WaveController* last = gm->waves.empty() ? nullptr : gm->waves.back().get();
-    if (last && last->gateAnim) last->gateAnim->SetTrigger("Open");
-  }
+  WaveController* last = gm->waves.empty() ? nullptr : gm->waves.back().get();
+  if (last && last->gateAnim) last->gateAnim->SetTrigger("Open");
 }
 
 void Enemy_Boss::PlayBossSfx() {

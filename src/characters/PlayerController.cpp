@@ -302,6 +302,7 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .Operation("GoToEngagePoint", &PlayerController::GoToEngagePoint)
       .Operation("ChooseTarget", &PlayerController::ChooseTarget)
       .Operation("TakeDamage", &PlayerController::TakeDamage)
+      .Operation("ExitDungeon", &PlayerController::ExitDungeon)
       .Operation("ExecuteSuperPower", &PlayerController::ExecuteSuperPower)
       .Operation("SuperPowerCoru", &PlayerController::SuperPowerCoru)
       .Operation("SetRandomPosition", &PlayerController::SetRandomPosition)

@@ -4,6 +4,7 @@
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/Claims.h"
 #include "characters/Enemy_Base.h"
 #include "characters/GroundRange.h"
 #include "characters/PlayerController.h"
@@ -76,16 +77,7 @@ void PlayerController::ChooseTarget() {
   if (!gm) return;
   auto& enemies = gm->enemyList;
   if (!enemies.empty()) {
-    Enemy_Base* pick = nullptr;
-    for (auto& e : enemies) {
-      if (e && e->canPick) {
-        e->canPick = false;
-        pick = e.get();
-        break;
-      }
-    }
-    if (!pick) pick = enemies[world().random().Range(0, static_cast<int>(enemies.size()))].get();
-    chosenEnemy = pick;
+    chosenEnemy = ClaimFirstOrAny(enemies, &Enemy_Base::canPick, world().random());
     canMoveToEngagePoint = true;
     if (anim) anim->PlayWalkAnim();
     return;

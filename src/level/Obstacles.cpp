@@ -35,8 +35,9 @@ void Obstacles::OnTriggerContact(Collider& other) {
   if (who.tag() == Tags::PLAYER_TAG) {
     if (!gm) return;
     if (!gm->allies.empty()) {
-      // Any member of the band may take the hit, the last one included.
-      const int index = world().random().Range(0, static_cast<int>(gm->allies.size()));
+      // The draw's upper end is exclusive and one short: the last member is spared while the band
+      // has two or more.
+      const int index = world().random().Range(0, static_cast<int>(gm->allies.size()) - 1);
       gm->OnCollisionWithObstacles(gm->allies[index]);
     } else if (PlayerController* hero = who.Get<PlayerController>()) {
       gm->OnCollisionWithObstacles(Ref<PlayerController>(hero));

@@ -39,8 +39,8 @@ void Potion::OnTriggerContact(Collider& other) {
 void Potion::Describe(Fields<Potion>& f) {
   f.Field("mesh", &Potion::mesh)
       .Field("explodeParticle", &Potion::explodeParticle)
-      .Field("popAnimator", &Potion::popAnimator)
       .Field("sfx", &Potion::sfx)
+      .Field("popAnimator", &Potion::popAnimator)
       .Field("pickedUp", &Potion::pickedUp);
 }
 

@@ -17,11 +17,15 @@ class Potion : public Component {
  public:
   Ref<SceneObject> mesh;
   Ref<ParticleEffect> explodeParticle;
+
+ private:
+  Ref<SFXManager> sfx;
+
+ public:
   // Optional: receives "Bloop" on pickup (the pop itself, drawn beside the hidden body).
   Ref<Animator> popAnimator;
 
  private:
-  Ref<SFXManager> sfx;
   bool pickedUp = false;
 
  public:

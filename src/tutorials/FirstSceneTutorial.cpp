@@ -1,7 +1,5 @@
 #include "tutorials/FirstSceneTutorial.h"
 
-#include <algorithm>
-
 #include "platform/scene/Clock.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -14,14 +12,9 @@ Ref<FirstSceneTutorial> FirstSceneTutorial::instance;
 void FirstSceneTutorial::OnCreate() {
   if (!instance) instance = Ref<FirstSceneTutorial>(this);
   HideOverlays();
+  // Every play of this level offers the three lessons again; the saved counter only adds up the
+  // finished ones for the scene-made tutorials.
   tutIndex = 0;
-}
-
-// The save store may be created after this object; by the first frame every object of the scene exists.
-void FirstSceneTutorial::OnFirstFrame() {
-  // The saved counter is one behind the lessons finished (a missing counter reads -1).
-  if (SaveOrLoadManager* store = SaveOrLoadManager::instance.get())
-    tutIndex = std::max(tutIndex, store->TutorialIndex() + 1);
 }
 
 void FirstSceneTutorial::playTutorial(TutorialKind tut) {

@@ -11,7 +11,7 @@ class SceneObject;
 
 // The first level's three lessons, one at a time: run (hold), attack faster (tap), super power. Each
 // freezes the game under its overlay until the player touches the play area. Finished lessons are
-// counted in the save, so a player who has seen them is not shown them again.
+// counted in the save.
 class FirstSceneTutorial : public Component {
  public:
   static Ref<FirstSceneTutorial> instance;
@@ -26,7 +26,6 @@ class FirstSceneTutorial : public Component {
   static constexpr float kRunDelay = 4;
 
   void OnCreate() override;
-  void OnFirstFrame() override;
 
   void playTutorial(TutorialKind tut);
   void StopTutorial();

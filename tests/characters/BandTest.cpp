@@ -55,21 +55,8 @@ class BandTest : public ::testing::Test {
   }
 
   AlliesController& AddMember(const std::string& name, Vec3 position, bool joined = true) {
-    SceneObject& o = world.Create(name);
-    o.SetTag("Ally");
-    o.transform().SetPosition(position);
-    Animator& animator = o.Add<Animator>();
-    animator.SetController("animators/ally.json");
-    o.Add<CharacterAnimation>();
-    o.Add<RigidBody>().useGravity = false;
-    o.Add<CapsuleCollider>();
-    o.Add<NavAgent>();  // no navigation mesh here: it never walks
-    world.BeginCreateBatch();
-    AlliesController& a = o.Add<AlliesController>();
-    HealthScript& h = o.Add<HealthScript>();
-    h.health = 100;
-    h.chooseCharacter = ChooseCharacter::ALLIES;
-    world.EndCreateBatch();
+    AlliesController& a = test::MakeFighter<AlliesController>(world, name, position, ChooseCharacter::ALLIES, 100,
+                                                              "animators/ally.json", "Ally");
     if (joined) gm->allies.push_back(&a);
     return a;
   }

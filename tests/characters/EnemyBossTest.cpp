@@ -42,20 +42,8 @@ class EnemyBossTest : public ::testing::Test {
 
   template <class T>
   T& WithHealth(const std::string& name, Vec3 position, ChooseCharacter kind, float health) {
-    SceneObject& o = world.Create(name);
-    o.transform().SetPosition(position);
-    o.Add<Animator>().SetController(kind == ChooseCharacter::ENEMY ? "animators/boss.json" : "animators/ally.json");
-    o.Add<CharacterAnimation>();
-    o.Add<RigidBody>().useGravity = false;
-    o.Add<CapsuleCollider>();
-    o.Add<NavAgent>();
-    world.BeginCreateBatch();
-    T& owner = o.Add<T>();
-    HealthScript& hs = o.Add<HealthScript>();
-    hs.health = health;
-    hs.chooseCharacter = kind;
-    world.EndCreateBatch();
-    return owner;
+    return test::MakeFighter<T>(world, name, position, kind, health,
+                                kind == ChooseCharacter::ENEMY ? "animators/boss.json" : "animators/ally.json");
   }
   AlliesController& Ally(const std::string& name, Vec3 position, float health = 100) {
     AlliesController& a = WithHealth<AlliesController>(name, position, ChooseCharacter::ALLIES, health);

@@ -38,20 +38,8 @@ class EnemyTest : public ::testing::Test {
 
   template <class T>
   T& WithHealth(const std::string& name, Vec3 position, ChooseCharacter kind, float health) {
-    SceneObject& o = world.Create(name);
-    o.transform().SetPosition(position);
-    o.Add<Animator>().SetController(kind == ChooseCharacter::ENEMY ? "animators/enemy.json" : "animators/ally.json");
-    o.Add<CharacterAnimation>();
-    o.Add<RigidBody>().useGravity = false;
-    o.Add<CapsuleCollider>();
-    o.Add<NavAgent>();
-    world.BeginCreateBatch();
-    T& owner = o.Add<T>();
-    HealthScript& h = o.Add<HealthScript>();
-    h.health = health;
-    h.chooseCharacter = kind;
-    world.EndCreateBatch();
-    return owner;
+    return test::MakeFighter<T>(world, name, position, kind, health,
+                                kind == ChooseCharacter::ENEMY ? "animators/enemy.json" : "animators/ally.json");
   }
   AlliesController& Ally(const std::string& name, Vec3 position = {0, 0, -3}) {
     AlliesController& a = WithHealth<AlliesController>(name, position, ChooseCharacter::ALLIES, 100);

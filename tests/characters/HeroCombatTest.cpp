@@ -44,23 +44,11 @@ class HeroCombatTest : public ::testing::Test {
 
   template <class T>
   T& Character(const std::string& name, const std::string& tag, Vec3 position, ChooseCharacter kind, float health) {
-    SceneObject& o = world.Create(name);
-    o.SetTag(tag);
-    o.transform().SetPosition(position);
-    o.Add<Animator>().SetController(kind == ChooseCharacter::ENEMY    ? "animators/enemy.json"
-                                    : kind == ChooseCharacter::ALLIES ? "animators/ally.json"
-                                                                      : "animators/hero.json");
-    o.Add<CharacterAnimation>();
-    o.Add<RigidBody>().useGravity = false;
-    o.Add<CapsuleCollider>();  // radius 0.5 around the object's origin
-    o.Add<NavAgent>();
-    world.BeginCreateBatch();
-    T& owner = o.Add<T>();
-    HealthScript& h = o.Add<HealthScript>();
-    h.health = health;
-    h.chooseCharacter = kind;
-    world.EndCreateBatch();
-    return owner;
+    return test::MakeFighter<T>(world, name, position, kind, health,
+                                kind == ChooseCharacter::ENEMY    ? "animators/enemy.json"
+                                : kind == ChooseCharacter::ALLIES ? "animators/ally.json"
+                                                                  : "animators/hero.json",
+                                tag);
   }
   EnemyController& Guard(const std::string& name, Vec3 position, float health = 1000) {
     EnemyController& e = Character<EnemyController>(name, "Enemy", position, ChooseCharacter::ENEMY, health);
@@ -225,6 +213,32 @@ TEST_F(HeroCombatTest, ADeadHeroReleasesNoBlast) {
   world.input().QueueKey(Key::Space, true);
   Run(1.5f);
   EXPECT_EQ(g.health->currentHealth, 500);
+}
+
+// The walk out: with no exit point left he starts the next wave on the first leaving frame; a
+// point counts as passed inside a window wider along z (1.2) than along x (0.7).
+TEST_F(HeroCombatTest, LeavingPassesAPointInsideItsWindowAndEndsTheWaveWhenNoneIsLeft) {
+  hero->speed = 0;  // he stands where he is put, so only the window decides
+  struct Case { float dx, dz; bool passed; };
+  for (const Case& c : {Case{0.69f, 1.19f, true}, Case{0.71f, 0, false}, Case{0, 1.21f, false},
+                        Case{-0.5f, -1.1f, true}}) {
+    SCOPED_TRACE(std::to_string(c.dx) + ", " + std::to_string(c.dz));
+    SceneObject& point = world.Create("Exit");
+    point.transform().SetPosition({c.dx, 3, c.dz});  // its height is ignored
+    wave->dungeonExitPoints = {&point, &point};
+    hero->currentWayPointIndex = 0;
+    hero->ExitDungeon();
+    EXPECT_EQ(hero->currentWayPointIndex, c.passed ? 1 : 0);
+  }
+
+  wave->dungeonExitPoints.clear();
+  hero->currentWayPointIndex = 0;
+  hero->canExit = true;
+  world.Tick(kDt);
+  EXPECT_EQ(gm->currentWaveIndex, 1);
+  EXPECT_FALSE(hero->canExit);
+  EXPECT_EQ(hero->currentWayPointIndex, 0);
+  EXPECT_FALSE(hero->chosenEnemy);
 }
 
 }  // namespace

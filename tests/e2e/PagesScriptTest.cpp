@@ -25,8 +25,8 @@ std::vector<Json> ValuesOf(const std::vector<std::string>& lines, const std::str
 }  // namespace
 
 // The game from its first scene, as a player goes: the loading scene brings level 1 on a first
-// run, the menu's play opens the HUD, pause and back, the win page, next level through the loading
-// scene to level 2.
+// run, the menu's play opens the HUD, pause and back, the run lesson and a touch, the win page, next
+// level through the loading scene to level 2.
 TEST(PagesScript, LoadingMenuPlayWinNextLevel) {
   TempDir data;
   auto r = RunGame({"--headless", "--data-dir", data.path().string(), "--script", kFixtures + "/ui/win-next.json"});
@@ -34,7 +34,8 @@ TEST(PagesScript, LoadingMenuPlayWinNextLevel) {
   auto lines = Lines(r.out);
   EXPECT_EQ(ValuesOf(lines, "save:Data.txt?tag=CURRENT_LEVEL"), (std::vector<Json>{nullptr, 1, 2}));
   EXPECT_EQ(ValuesOf(lines, "HUDPage.levelNameText.text"), (std::vector<Json>{"Dungeon 1", "Dungeon 2"}));
-  EXPECT_EQ(ValuesOf(lines, "Clock.timeScale"), (std::vector<Json>{0.0, 1.0})) << "paused, then back";
+  EXPECT_EQ(ValuesOf(lines, "Clock.timeScale"), (std::vector<Json>{0.0, 1.0, 1.0}))
+      << "paused, then back; the first lesson ended by a touch";
   EXPECT_EQ(ValuesOf(lines, "UI_Manager.topPage"), (std::vector<Json>{"HUDPage", "HUDPage"}));
 }
 

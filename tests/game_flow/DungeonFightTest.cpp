@@ -103,19 +103,7 @@ class DamageRouting : public ::testing::Test {
   }
   template <class T>
   T& Character(const std::string& name, ChooseCharacter kind, float health) {
-    SceneObject& o = world.Create(name);
-    o.Add<Animator>();
-    o.Add<CharacterAnimation>();
-    o.Add<RigidBody>().useGravity = false;
-    o.Add<CapsuleCollider>();
-    o.Add<NavAgent>();
-    world.BeginCreateBatch();
-    T& owner = o.Add<T>();
-    HealthScript& h = o.Add<HealthScript>();
-    h.health = health;
-    h.chooseCharacter = kind;
-    world.EndCreateBatch();
-    return owner;
+    return test::MakeFighter<T>(world, name, {}, kind, health);
   }
   EnemyController& Guard(float health) {
     auto& e = Character<EnemyController>("G" + std::to_string(gm->enemyList.size()), ChooseCharacter::ENEMY, health);

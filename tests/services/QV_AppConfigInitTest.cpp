@@ -10,23 +10,11 @@
 #include "services/QV_AnalyticsEvents.h"
 #include "services/QV_AppConfigInit.h"
 #include "support/GameTestSupport.h"
+#include "../platform/save/TempDir.h"
 
 using namespace rescue;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rescue-services-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::vector<Json> ReadLines(const std::filesystem::path& file) {
   std::vector<Json> out;
@@ -167,6 +155,26 @@ TEST(AppConfigInit, WithoutAttributionSettingsItSaysSoAndStillStartsAnalytics) {
   EXPECT_TRUE(log.Contains("'Services'")) << log.text();
   EXPECT_FALSE(w.clients.attribution().started());
   EXPECT_TRUE(w.clients.analytics().initialized());
+}
+
+// The game as shipped, with no token anywhere: attribution stays off without an error line.
+TEST(AppConfigInit, WithoutATokenAttributionIsSkippedWithoutAnError) {
+  unsetenv(AttributionClient::kTokenVariable);
+  StartupWorld w(Platform::Other);
+  LogCapture log;
+  ASSERT_TRUE(w.gw->LoadSceneText(R"({ "format": 1, "name": "Startup",
+      "objects": [ { "template": "templates/services.json", "id": "services" } ] })").ok());
+  w.Frames(1);
+  w.clients.appPlatform().WaitForChecks();
+  w.Frames(1);
+  EXPECT_TRUE(w.clients.analytics().initialized());
+  EXPECT_FALSE(w.clients.attribution().started());
+  EXPECT_TRUE(w.clients.attribution().skipped());
+  EXPECT_FALSE(log.Contains("error:")) << log.text();
+  EXPECT_FALSE(log.Contains("attribution")) << "the shipped settings log at Warn: " << log.text();
+  auto attribution = w.Attribution();
+  ASSERT_EQ(attribution.size(), 1u);
+  EXPECT_EQ(attribution[0]["event"], "skipped");
 }
 
 TEST(AnalyticsEvents, RecordPurchasesAndAdvertEventsAndRefuseBadOnes) {

@@ -112,24 +112,22 @@ TEST(FirstSceneTutorial, AFirstTimePlayerGetsEachLessonAtItsMomentWithTheGameFro
   EXPECT_EQ(l.save().TutorialIndex(), 2);
   EXPECT_FALSE(l.RunUntilLesson(20)) << "three lessons, no more";
 
-  // Played again: the saved counter says they were seen, so none shows and nothing is added.
+  // Played again: the lessons are offered from the first one, and each adds to the saved counter.
   l.Load();
-  EXPECT_EQ(l.tut().tutIndex, 3);
+  EXPECT_EQ(l.tut().tutIndex, 0);
   l.Start();
-  EXPECT_FALSE(l.RunUntilLesson(8));
-  EXPECT_EQ(l.save().TutorialIndex(), 2);
+  ASSERT_TRUE(l.RunUntilLesson(4.5f));
+  EXPECT_TRUE(l.Shown("RunTutorial"));
+  l.Touch();
+  EXPECT_EQ(l.save().TutorialIndex(), 3);
 }
 
-TEST(FirstSceneTutorial, TheSavedCounterPicksTheNextLessonAndRequestsOutOfTurnAreForgotten) {
-  struct Case {
-    int saved;
-    int next;
-  };
-  for (Case c : {Case{-1, 0}, Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{9, 10}}) {
+TEST(FirstSceneTutorial, EveryPlayStartsAtTheRunLessonAndRequestsOutOfTurnAreForgotten) {
+  for (int saved : {0, 2, 9}) {
     Lessons l;
-    if (c.saved >= 0) l.save().SetTutorialIndex(c.saved);
+    l.save().SetTutorialIndex(saved);
     l.Load();
-    EXPECT_EQ(l.tut().tutIndex, c.next) << "saved " << c.saved;
+    EXPECT_EQ(l.tut().tutIndex, 0) << "saved " << saved;
   }
   Lessons l;
   l.gw->Call("FirstSceneTutorial.PlayAttack");
@@ -147,7 +145,7 @@ TEST(FirstSceneTutorial, TheSavedCounterPicksTheNextLessonAndRequestsOutOfTurnAr
 TEST(FirstSceneTutorial, TheSuperPowerButtonEndsTheLessonAndReleasesTheBlast) {
   Lessons l;
   l.save().SetTutorialIndex(1);
-  l.Load();
+  l.tut().tutIndex = 2;  // run and attack done in this play
   l.Start();
   GameManager::instance->superPowerProgress = 3;
   HUDPage::instance->superPowerBtnParent->SetActive(true);  // as in a dungeon

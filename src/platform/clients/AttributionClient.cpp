@@ -28,13 +28,16 @@ Status AttributionClient::Start(const AttributionConfig& config) {
     const char* fromEnv = std::getenv(kTokenVariable);
     if (fromEnv && *fromEnv) token = SecretString(fromEnv);
   }
-  // The messages say what is wrong with the token, never what it is.
+  // No token is attribution left unconfigured, not a fault: the start is recorded as skipped and
+  // said at most once, quietly, at the configured log level.
   if (token.empty()) {
-    std::string message = std::string("attribution: no app token (set it in the scene's attribution settings or in ") +
-                          kTokenVariable + ")";
-    Log::Error(message);
-    return Error{message};
+    skipped_ = true;
+    (void)log_.Append({{"event", "skipped"}, {"reason", "no app token"}});
+    if (config.logLevel() <= AttributionLogLevel::Info)
+      Log::Debug(std::string("attribution: not started, no app token (set ") + kTokenVariable + " to turn it on)");
+    return Error{"attribution: not started, no app token"};
   }
+  // The messages say what is wrong with the token, never what it is.
   if (!WellFormed(token.Reveal())) {
     std::string message = "attribution: the app token is malformed (expected 6 to 64 letters and digits)";
     Log::Error(message);

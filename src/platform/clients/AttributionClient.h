@@ -47,7 +47,8 @@ class AttributionConfig {
 };
 
 // Local install attribution: Start checks the configuration and records the start as a JSON line in
-// <data dir>/attribution.jsonl, with the token masked. It starts once per run.
+// <data dir>/attribution.jsonl, with the token masked. It starts once per run. Without a token it
+// does not start and records the start as skipped.
 class AttributionClient {
  public:
   // Read when a configuration comes with no token, so the token need not sit in a scene file.
@@ -56,11 +57,13 @@ class AttributionClient {
   AttributionClient() : log_("attribution.jsonl") {}
   Status Start(const AttributionConfig& config);
   bool started() const { return started_; }
+  bool skipped() const { return skipped_; }
   EventLog& log() { return log_; }
 
  private:
   EventLog log_;
   bool started_ = false;
+  bool skipped_ = false;
 };
 
 }  // namespace rescue

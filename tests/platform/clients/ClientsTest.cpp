@@ -10,23 +10,11 @@
 #include "platform/scene/World.h"
 #include "platform/scenes/Probe.h"
 #include "platform/scenes/SceneManager.h"
+#include "../save/TempDir.h"
 
 using namespace rescue;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rescue-clients-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -182,7 +170,6 @@ TEST(AttributionClient, BadTokensFailWithoutShowingThem) {
     const char* expect;
   };
   const std::vector<Case> cases = {
-      {"", "no app token"},
       {"tok en with spaces", "malformed"},
       {"x1", "malformed"},
       {"SECRET\"},{\"leak", "malformed"},
@@ -196,10 +183,39 @@ TEST(AttributionClient, BadTokensFailWithoutShowingThem) {
     EXPECT_NE(started.error().find(c.expect), std::string::npos) << started.error();
     EXPECT_FALSE(w.clients.attribution().started());
     EXPECT_FALSE(std::filesystem::exists(w.dir.path() / "attribution.jsonl"));
-    if (!c.token.empty()) {
-      EXPECT_EQ(started.error().find(c.token), std::string::npos);
-      EXPECT_EQ(log.text().find(c.token), std::string::npos);
-    }
+    EXPECT_EQ(started.error().find(c.token), std::string::npos);
+    EXPECT_EQ(log.text().find(c.token), std::string::npos);
+    EXPECT_TRUE(log.Contains("error: attribution")) << log.text();
+  }
+}
+
+// A player who never set a token has attribution off: no error on every start, one quiet line at
+// most, and the skip on record; a token set later still starts it.
+TEST(AttributionClient, WithoutATokenTheStartIsSkippedQuietly) {
+  struct Case {
+    AttributionLogLevel level;
+    bool line;
+  };
+  unsetenv(AttributionClient::kTokenVariable);
+  for (const Case& c : {Case{AttributionLogLevel::Info, true}, Case{AttributionLogLevel::Warn, false}}) {
+    ClientsWorld w;
+    LogCapture log;
+    AttributionConfig config(SecretString(), AttributionEnvironment::Sandbox, true);
+    config.SetLogLevel(c.level);
+    EXPECT_FALSE(w.clients.attribution().Start(config).ok());
+    EXPECT_FALSE(w.clients.attribution().started());
+    EXPECT_TRUE(w.clients.attribution().skipped());
+    EXPECT_FALSE(log.Contains("error:")) << log.text();
+    EXPECT_FALSE(log.Contains("warning:")) << log.text();
+    EXPECT_EQ(log.Count("attribution: not started, no app token"), c.line ? 1 : 0) << log.text();
+    auto lines = ReadLines(w.dir.path() / "attribution.jsonl");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["event"], "skipped");
+    EXPECT_EQ(lines[0]["reason"], "no app token");
+
+    ASSERT_TRUE(w.clients.attribution().Start(AttributionConfig(SecretString("q7Zr2LmX9kTb"), AttributionEnvironment::Sandbox, true)).ok());
+    EXPECT_TRUE(w.clients.attribution().started());
+    EXPECT_EQ(ReadLines(w.dir.path() / "attribution.jsonl").back()["event"], "start");
   }
 }
 
