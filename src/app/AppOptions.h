@@ -13,6 +13,7 @@ struct AppOptions {
   std::string script;
   std::string record;        // --record FILE: the run's input, written as a script
   std::optional<int> autoplayLevels;
+  std::string autoplayStyle = "tapper";  // or "idle": never touches the screen during fights
   uint64_t seed = 1;
   float dt = 1.0f / 60.0f;
   std::string dataDir;

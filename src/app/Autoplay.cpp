@@ -6,6 +6,7 @@
 #include "game_flow/GameManager.h"
 #include "game_flow/TouchControl.h"
 #include "level/LevelLoaderManager.h"
+#include "level/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Checksum.h"
 #include "platform/scene/World.h"
@@ -44,6 +45,7 @@ void Autoplay::Report(World& world, const std::string& outcome) {
                {"scene", world.scenes().activeSceneName()},
                {"outcome", outcome},
                {"t", world.clock().time()},
+               {"time", world.clock().time() - levelStartGameTime_},
                {"checksum", ChecksumHex(world.Checksum())}};
   if (gm) {
     line["wave"] = gm->currentWaveIndex;
@@ -52,6 +54,14 @@ void Autoplay::Report(World& world, const std::string& outcome) {
     if (gm->reachedMultiplier > 0) {
       line["band"] = gm->reachedMultiplier - 1;
       line["multiplier"] = gm->reachedMultiplier;
+    }
+    // Where a stalled hero stands and what he waits for, to find what held him.
+    if (outcome == "stalled" && gm->player) {
+      PlayerController& hero = *gm->player;
+      Vec3 at = hero.transform().position();
+      line["hero"] = {{"position", {at.x, at.y, at.z}}, {"canRun", hero.canRun}, {"canExit", hero.canExit},
+                      {"alive", hero.isAlive}, {"enemies", gm->enemyList.size()},
+                      {"prisonersWaiting", gm->currentWave ? gm->currentWave->thisWavePrisoners.size() : 0}};
     }
   }
   out_ << line.dump() << '\n';
@@ -142,6 +152,8 @@ bool Autoplay::BeforeFrame(World& world) {
     phase_ = Phase::Play;
     lastProgressAt_ = hero->transform().position();
     lastProgressTime_ = now;
+    levelStart_ = now;
+    levelStartGameTime_ = world.clock().time();
     return true;
   }
 
@@ -158,6 +170,8 @@ bool Autoplay::BeforeFrame(World& world) {
     } else if (now - lastProgressTime_ > kStallSeconds) {
       outcome = "stalled";
     }
+    // A band that keeps moving without ever finishing (a chase round and round) ends the run too.
+    if (outcome.empty() && now - levelStart_ > kLevelSeconds) outcome = "stalled";
   }
   if (!outcome.empty()) {
     Press(world, false);
@@ -175,6 +189,8 @@ bool Autoplay::BeforeFrame(World& world) {
   // Hold while the hero walks; tap while he stands (a fight, a boss, the end of a wave).
   if (hero->canRun) {
     Press(world, true);
+  } else if (style_ == Style::Idle) {
+    Press(world, false);
   } else if (now - lastTap_ >= kTapInterval) {
     lastTap_ = now;
     Press(world, !pressed_);

@@ -19,7 +19,10 @@ class GameManager;
 // not moved for a while, or no level in the scene).
 class Autoplay {
  public:
-  Autoplay(int levels, std::ostream& out) : levelsLeft_(levels), out_(out) {}
+  // Tapper holds while the hero walks and taps through every fight; Idle holds the walks too but
+  // never touches the screen while the band fights, so fights run at the hero's own pace.
+  enum class Style { Tapper, Idle };
+  Autoplay(int levels, std::ostream& out, Style style = Style::Tapper) : levelsLeft_(levels), out_(out), style_(style) {}
   // Called before every frame; false once the run is over.
   bool BeforeFrame(World& world);
   // 0 when every level played was won, 1 otherwise.
@@ -30,6 +33,7 @@ class Autoplay {
 
   static constexpr double kSettleSeconds = 0.5;
   static constexpr double kStallSeconds = 20;
+  static constexpr double kLevelSeconds = 600;  // no level takes a player this long
   // After a win the end of the level plays out (the band cheering, the reward camera) before the
   // next level or the end of the run.
   static constexpr double kCelebrateSeconds = 2.5;
@@ -50,6 +54,7 @@ class Autoplay {
   std::function<void(Json)> noteAction_;
   int levelsLeft_;
   std::ostream& out_;
+  Style style_;
   int status_ = 0;
   int played_ = 0;
   Phase phase_ = Phase::Settle;
@@ -58,6 +63,8 @@ class Autoplay {
   double lastTap_ = 0;
   Vec3 lastProgressAt_;
   double lastProgressTime_ = 0;
+  double levelStart_ = 0;
+  double levelStartGameTime_ = 0;  // game seconds, for the level's own time in its line
   double loadingSince_ = -1;
   Ref<GameManager> wonManager_;  // the game manager of the level just won, until it is gone
 };

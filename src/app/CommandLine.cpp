@@ -25,7 +25,7 @@ bool ParseInt(std::string_view s, T& out) {
 
 std::string UsageText() {
   return "usage: rescue-run [--headless] [--scene NAME|FILE] [--assets DIR] [--script FILE] [--record FILE]\n"
-         "                  [--autoplay [LEVELS]]\n"
+         "                  [--autoplay [LEVELS]] [--autoplay-style tapper|idle]\n"
          "                  [--seed N] [--dt SECONDS] [--data-dir DIR] [--window WxH] [--fullscreen] [--mute]\n"
          "                  [--platform ios|other] [--screenshot FILE [--at SECONDS]] [--version] [--help]\n";
 }
@@ -80,6 +80,9 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
         if (!ParseInt(std::string_view(argv[++i]), levels) || levels < 1) return fail("--autoplay takes a number of levels");
       }
       o.autoplayLevels = levels;
+    } else if (a == "--autoplay-style") {
+      if (!value(v) || (v != "tapper" && v != "idle")) return fail("--autoplay-style is tapper or idle");
+      o.autoplayStyle = v;
     } else {
       return fail("unknown option '" + std::string(a) + "'");
     }

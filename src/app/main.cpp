@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
   if (auto s = LoadStartScene(world, options.scene); !s) return Fail(s.error());
 
   std::optional<Autoplay> autoplay;
-  if (options.autoplayLevels) autoplay.emplace(*options.autoplayLevels, std::cout);
+  if (options.autoplayLevels)
+    autoplay.emplace(*options.autoplayLevels, std::cout,
+                     options.autoplayStyle == "idle" ? Autoplay::Style::Idle : Autoplay::Style::Tapper);
   // A recording replays with the same scene, seed and frame time; the file says which.
   std::optional<Recorder> recorder;
   if (!options.record.empty()) {

@@ -79,6 +79,8 @@ void GameManager::StartWave() {
   if (hero.healthbarSlider) hero.healthbarSlider->object().SetActive(false);
   hero.canRun = true;
   FreezePositionZ(hero.rb, true);
+  // His own walk places him; nothing left standing on the road (a knocked-out ally) may hold him.
+  if (hero.rb) hero.rb->isKinematic = true;
   // In corridors the hero's own walk moves him, not his agent.
   if (hero.navAgent) hero.navAgent->SetEnabled(false);
   hero.PlayRunParticles(false);

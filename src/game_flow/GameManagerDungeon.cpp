@@ -6,6 +6,7 @@
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
+#include "platform/physics/RigidBody.h"
 #include "level/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavAgent.h"
@@ -76,6 +77,8 @@ Routine GameManager::EndWaveCor() {
   // send the hero out of the next wave's dungeon before he has walked its corridor.
   if (!player || currentWaveIndex != wave) co_return;
   FreezePosition(false, player->rb);
+  // The freed band stands all round him: he walks out through it instead of being held in place.
+  if (player->rb) player->rb->isKinematic = true;
   player->canExit = true;
   player->ChangeCamera(player->vistarigCamera);
   if (player->anim) player->anim->PlayWalkAnim();

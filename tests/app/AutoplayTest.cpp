@@ -64,3 +64,14 @@ TEST(Autoplay, SaysWhenTheHeroStopsGettingAnywhereOrThereIsNoLevel) {
   EXPECT_EQ(both.status, 2);
   EXPECT_NE(both.err.find("do not go together"), std::string::npos);
 }
+
+// A player who never taps in a fight wins the easy test level too, but the band's blows come at
+// their own pace: the fights, and so the level, take longer than the tapper's.
+TEST(Autoplay, TheIdleStyleNeverSpeedsUpTheFights) {
+  auto tapper = RunGame({"--headless", "--autoplay", "1", "--scene", kFixtures + "/game/level.json"});
+  auto idle = RunGame({"--headless", "--autoplay", "1", "--autoplay-style", "idle", "--scene", kFixtures + "/game/level.json"});
+  Json fast = OnlyLine(tapper), slow = OnlyLine(idle);
+  EXPECT_EQ(fast["outcome"], "won");
+  EXPECT_EQ(slow["outcome"], "won");
+  EXPECT_GT(slow["t"].get<double>(), fast["t"].get<double>() + 2);
+}

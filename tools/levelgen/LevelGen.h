@@ -1,0 +1,64 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace levelgen {
+
+using Json = nlohmann::ordered_json;
+
+// What stands in one wave: guards in its dungeon, prisoners in its cage, traps and potions on its road.
+struct WaveRow {
+  int guards = 0;
+  int prisoners = 0;
+  int traps = 0;
+  int potions = 0;
+};
+
+// One row of the level table. The waves run in walking order; the second to last is the boss wave
+// and the last the final stretch to the reward track.
+struct LevelRow {
+  int number = 0;
+  std::string theme;
+  int guardHealth = 0, guardDamage = 0;
+  int bossHealth = 0, bossDamage = 0;
+  int shown = 0;  // potions each wave shows out of the ones on its road
+  std::vector<WaveRow> waves;
+  bool tutorial = false;  // the first-scene tutorial teaches in this level
+  int line = 0;
+};
+
+// How a level looks: sky, fog and light for the renderer, and the colours and scenery of its land.
+struct Theme {
+  Json render;
+  std::string ground;
+  std::string roadSurface, roadWorn, roadEdge;
+  std::string hill, hillTop;
+  std::string rock, rockLight;
+  std::vector<std::string> scenery;  // kit pieces strewn beside the road, picked in turn at random
+};
+
+inline constexpr int kSmallCage = 4;   // prisoners the small cage holds
+inline constexpr int kLargeCage = 10;  // and the large one
+inline constexpr int kRewardLabels = 40;  // labels in templates/reward_labels.json: one per prisoner and the hero
+
+// Parses the table; a bad row fails with "FILE:LINE: what is wrong".
+bool ParseTable(std::string_view text, const std::string& file, std::vector<LevelRow>& out, std::string& error);
+bool ParseThemes(std::string_view text, const std::string& file, std::map<std::string, Theme>& out, std::string& error);
+
+// The scene file text of one level.
+std::string GenerateLevel(const LevelRow& row, const Theme& theme);
+
+struct LevelFile {
+  std::string name;  // the scene name, "Level 7"; the file is that name + ".json"
+  std::string text;
+};
+bool GenerateAll(std::string_view table, std::string_view themes, std::vector<LevelFile>& out, std::string& error);
+
+// Writes a scene as the committed files hold it: one object per line, children indented under it.
+std::string WriteScene(const Json& scene);
+
+}  // namespace levelgen
