@@ -30,13 +30,7 @@ class EnemyBossTest : public ::testing::Test {
   void SetUp() override {
     gm = &world.Create("GameManager").Add<GameManager>();
     gm->debugger = true;  // the animation calls are logged, which shows idle among the triggers
-    SceneObject& h = world.Create("Hero");
-    world.BeginCreateBatch();
-    hero = &h.Add<PlayerController>();
-    HealthScript& hh = h.Add<HealthScript>();
-    hh.health = 100;
-    hh.chooseCharacter = ChooseCharacter::PALYER;
-    world.EndCreateBatch();
+    hero = &test::AddWithHealth<PlayerController>(world, world.Create("Hero"), ChooseCharacter::PALYER, 100);
     gm->player = hero;
   }
 

@@ -26,13 +26,7 @@ class EnemyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gm = &world.Create("GameManager").Add<GameManager>();
-    SceneObject& h = world.Create("Hero");
-    world.BeginCreateBatch();
-    hero = &h.Add<PlayerController>();
-    HealthScript& hh = h.Add<HealthScript>();
-    hh.health = 100;
-    hh.chooseCharacter = ChooseCharacter::PALYER;
-    world.EndCreateBatch();
+    hero = &test::AddWithHealth<PlayerController>(world, world.Create("Hero"), ChooseCharacter::PALYER, 100);
     gm->player = hero;
   }
 

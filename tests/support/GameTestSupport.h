@@ -40,6 +40,19 @@ struct GameWorld {
 std::unique_ptr<GameWorld> MakeGameWorld(const std::filesystem::path& assets = RESCUE_SOURCE_ASSETS,
                                          uint64_t seed = 1);
 
+// Adds the owner T and its health to an object in one batch, so the owner finds its health on
+// creation.
+template <class T>
+T& AddWithHealth(World& world, SceneObject& o, ChooseCharacter kind, float health) {
+  world.BeginCreateBatch();
+  T& owner = o.Add<T>();
+  HealthScript& h = o.Add<HealthScript>();
+  h.health = health;
+  h.chooseCharacter = kind;
+  world.EndCreateBatch();
+  return owner;
+}
+
 // A character made in code for the fight tests: an animator (on the given controller, if any), its
 // animation component, a rigid body without gravity, a capsule of radius 0.5, a navigation agent
 // (with no navigation mesh it never walks), then the owner T and its health, made in one batch so
@@ -56,13 +69,7 @@ T& MakeFighter(World& world, const std::string& name, Vec3 position, ChooseChara
   o.Add<RigidBody>().useGravity = false;
   o.Add<CapsuleCollider>();
   o.Add<NavAgent>();
-  world.BeginCreateBatch();
-  T& owner = o.Add<T>();
-  HealthScript& h = o.Add<HealthScript>();
-  h.health = health;
-  h.chooseCharacter = kind;
-  world.EndCreateBatch();
-  return owner;
+  return AddWithHealth<T>(world, o, kind, health);
 }
 
 }  // namespace rescue::test
