@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game_flow/GameComponents.h"
+#include "level/LevelLoaderManager.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
 #include "platform/scenes/ComponentRegistry.h"
@@ -67,6 +68,8 @@ void LoadLargestLevel(benchmark::State& state, bool freshRun) {
       state.SkipWithError(s.error().c_str());
       return;
     }
+    // The loading screen's least showing time is for the eye, not load work: left out here.
+    if (LevelLoaderManager* loader = LevelLoaderManager::instance.get()) loader->minimumSeconds = 0;
     frames = 0;
     state.ResumeTiming();
     while (world.scenes().activeSceneName() != name && frames < 100) {

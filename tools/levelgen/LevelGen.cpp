@@ -306,7 +306,7 @@ struct Builder {
     };
     int k = 0;
     for (int side : {1, -1}) {
-      for (double x = -12; x < levelEnd + 14; x += dice.Range(3.0, 5.5)) {
+      for (double x = -12; x < levelEnd + 14; x += dice.Range(4.5, 7.5)) {
         double z = side * dice.Range(5.0, 15.0);
         if (!clear(x, z)) z = side * dice.Range(11.5, 17.0);
         if (!clear(x, z)) continue;

@@ -1,5 +1,6 @@
 #include "platform/scenes/TemplateCache.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <sstream>
@@ -50,19 +51,38 @@ std::string Describe(const std::string& text, const FaultFinder& f) {
   return "a number too large at line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// The deepest nesting of objects and lists in JSON text, strings and comments skipped. A scan of
+// the text is far cheaper than a parser callback on every value, which slowed every scene load.
+size_t NestingDepth(const std::string& text) {
+  size_t depth = 0, deepest = 0;
+  for (size_t i = 0, n = text.size(); i < n; ++i) {
+    char c = text[i];
+    if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      while (i < n && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? n : end + 1;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 Result<Json> ParseJsonText(const std::string& text, const std::string& shownName) {
   // Copying, comparing and printing a JSON value recurse: a file nested deeper than any real one
   // is refused here rather than allowed to run the stack out later.
-  constexpr int kMaxDepth = 512;
-  bool tooDeep = false;
-  Json::parser_callback_t depthCheck = [&](int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxDepth) tooDeep = true;
-    return !tooDeep;
-  };
-  Json j = Json::parse(text, depthCheck, false, true);
-  if (tooDeep) return Error{shownName + ": nested more than " + std::to_string(kMaxDepth) + " levels deep"};
+  constexpr size_t kMaxDepth = 512;
+  if (NestingDepth(text) > kMaxDepth)
+    return Error{shownName + ": nested more than " + std::to_string(kMaxDepth) + " levels deep"};
+  Json j = Json::parse(text, nullptr, false, true);
   if (!j.is_discarded()) return j;
   // Find the fault again, without exceptions: some faults (a number past the double range) are
   // not parse errors and would escape a catch for those.

@@ -183,6 +183,18 @@ TEST_F(SceneFiles, BadFilesStopTheLoadWithOneMessageAndChangeNothing) {
   }
 }
 
+// The nesting limit counts structure only: brackets inside names and comments are text.
+TEST_F(SceneFiles, BracketsInTextAndCommentsAreNotNesting) {
+  std::string brackets(600, '[');
+  std::string body = "{ \"objects\": [ // " + brackets + "\n /* " + std::string(600, '{') + " */ { \"name\": \"A\\\"" +
+                     brackets + "\" } ] }";
+  std::string file = WriteScene(body);
+  Status s = world->scenes().LoadFile(file);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_NE(world->FindObject("A\"" + brackets), nullptr);
+}
+
 TEST_F(SceneFiles, SceneNamesMayNotLeaveTheSceneFolder) {
   for (const char* name : {"../Good", "/etc/passwd", "scenes/Good", "Missing"}) {
     EXPECT_FALSE(world->scenes().LoadNow(std::string(name)).ok()) << name;
