@@ -177,6 +177,7 @@ void AlliesController::ArrivalOfFreedPrisoner() {
   RemoveFromWavePrisoners();
   prisonerReachPlayer = true;
   Cheer();
+  HUDPage::RefreshItems();
   if (WavePrisonersEmpty()) gm->ExitDungeon();
 }
 

@@ -83,9 +83,11 @@ Routine WaveController::ReleaseOnePrisoner() {
     if (prisoner && gm) {
       bool inBand = false;
       for (auto& ally : gm->allies) inBand = inBand || ally == prisoner;
-      if (!inBand) gm->allies.push_back(prisoner);
-      if (auto* ui = QV::UI::UI_Manager::instance.get())
-        if (AlliesCount_Item* counter = ui->GetItemOfType<AlliesCount_Item>()) counter->SetValues();
+      if (!inBand) {
+        gm->allies.push_back(prisoner);
+        if (auto* ui = QV::UI::UI_Manager::instance.get())
+          if (AlliesCount_Item* counter = ui->GetItemOfType<AlliesCount_Item>()) counter->SetValues();
+      }
     }
     if (prisoner) {
       prisoner->isPrisoner = false;
@@ -125,9 +127,9 @@ void WaveController::Describe(Fields<WaveController>& f) {
       .Field("thisWaveCamera", &WaveController::thisWaveCamera)
       .Field("thisWaveEngageCamera", &WaveController::thisWaveEngageCamera)
       .Field("noise", &WaveController::noise)
-      .Field("thisWaveHelpParticle", &WaveController::thisWaveHelpParticle)
       .Field("thisWaveEnemies", &WaveController::thisWaveEnemies)
       .Field("thisWavePrisoners", &WaveController::thisWavePrisoners)
+      .Field("thisWaveHelpParticle", &WaveController::thisWaveHelpParticle)
       .Field("Shulululu", &WaveController::Shulululu)
       .Field("gateAnim", &WaveController::gateAnim)
       .Field("gateSFX", &WaveController::gateSFX)

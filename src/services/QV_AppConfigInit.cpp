@@ -91,6 +91,12 @@ void QV_AppConfigInit::Describe(Fields<QV_AppConfigInit>& f) {
   f.Field("attributionObj", &QV_AppConfigInit::attributionObj)
       .Field("started", &QV_AppConfigInit::started_)
       .Operation("AttributionInit", &QV_AppConfigInit::AttributionInit)
+      .Operation("TrackingListenerNotDetermined", &QV_AppConfigInit::TrackingListenerNotDetermined)
+      .Operation("TrackingListenerRestricted", &QV_AppConfigInit::TrackingListenerRestricted)
+      .Operation("TrackingListenerDenied", &QV_AppConfigInit::TrackingListenerDenied)
+      .Operation("TrackingListenerAuthorized", &QV_AppConfigInit::TrackingListenerAuthorized)
+      .Operation("GetRemoteData", &QV_AppConfigInit::GetRemoteData)
+      .Operation("SetRemoteData", &QV_AppConfigInit::SetRemoteData)
       .Operation("ClickOnVideo", &QV_AppConfigInit::ClickOnVideo)
       .Operation("FinishVideo", &QV_AppConfigInit::FinishVideo);
 }

@@ -20,11 +20,20 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/World.h"
 #include "support/GameTestSupport.h"
+#include "ui/HUDPage.h"
+#include "ui/UI_Items.h"
 
 namespace rescue {
 namespace {
 
 constexpr float kDt = 0.1f;
+
+// Counts the HUD refreshes (the band counter is one such item).
+class CountingItem : public QV::UI::UI_Items {
+ public:
+  int refreshes = 0;
+  void SetValues() override { ++refreshes; }
+};
 
 // A hero with a slot grid behind him, one wave heading to an entry point at x = 30, and band
 // members made in code. With no navigation mesh their agents never walk them, so they stay where a
@@ -78,6 +87,16 @@ class BandTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) world.Tick(kDt);
   }
 
+  // A live HUD with one item; returns the item so a test can count refreshes.
+  CountingItem& WatchHud() {
+    SceneObject& o = world.Create("HUD");
+    HUDPage& hud = o.Add<HUDPage>();
+    CountingItem& item = o.Add<CountingItem>();
+    hud.items = {&item};
+    HUDPage::instance = &hud;
+    return item;
+  }
+
   int SlotOf(const AlliesController& a) const {
     for (size_t i = 0; i < hero->randomPositionForAllies.size(); ++i)
       if (a.standingPosition.get() == hero->randomPositionForAllies[i].get()) return static_cast<int>(i);
@@ -124,6 +143,7 @@ TEST_F(BandTest, InABandOfFourOrMoreAFarPrisonerCountsAsArrivedWithinFrames) {
   AddMember("A2", {1, 0, -2});
   AddMember("A3", {-1, 0, -2});
   AlliesController& p = Free("P4", {40, 0, 0});
+  CountingItem& hud = WatchHud();
   int frames = 0;
   while (!p.prisonerReachPlayer && frames < 60) {
     world.Tick(kDt);
@@ -132,6 +152,7 @@ TEST_F(BandTest, InABandOfFourOrMoreAFarPrisonerCountsAsArrivedWithinFrames) {
   EXPECT_TRUE(p.prisonerReachPlayer);
   EXPECT_GT(p.transform().position().x, 39);  // nowhere near the hero
   EXPECT_TRUE(wave->thisWavePrisoners.empty());
+  EXPECT_EQ(hud.refreshes, 1) << "the band counter shows the new member once";
 }
 
 TEST_F(BandTest, ReachPointsFillTheGridOfOffsetsMinusTwoToOneAroundTheHero) {

@@ -8,10 +8,13 @@
 #include "game_flow/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/particles/ParticleEffect.h"
 #include "level/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/scene/SceneObject.h"
 #include "support/GameTestSupport.h"
+#include "ui/AlliesCount_Item.h"
+#include "ui/UI_Manager.h"
 
 using namespace rescue;
 
@@ -155,7 +158,18 @@ TEST_F(Dungeon, TheHeroHasOneSlotPerPrisonerOfTheLevel) {
   EXPECT_EQ(gw->Probe("Hero/PlayerController.randomPositionForAllies.size"), 3);
 }
 
+// Counts the refreshes of the band counter.
+class CountingBandCounter : public AlliesCount_Item {
+ public:
+  int refreshes = 0;
+  void SetValues() override { ++refreshes; }
+};
+
 TEST_F(Dungeon, PrisonersAreFreedLastFirstEveryHalfSecondAndJoinTheBandOnce) {
+  SceneObject& pages = (*gw)->Create("Pages");
+  QV::UI::UI_Manager& ui = pages.Add<QV::UI::UI_Manager>();
+  CountingBandCounter& counter = pages.Add<CountingBandCounter>();
+  ui.allItems = {&counter};
   AlliesController& b = *(*gw)->FindObject("B")->Get<AlliesController>();
   gm->allies.push_back(Ref<AlliesController>(&b));  // already in the band: not added again
   wave->ReleasePrisoners();
@@ -171,6 +185,7 @@ TEST_F(Dungeon, PrisonersAreFreedLastFirstEveryHalfSecondAndJoinTheBandOnce) {
   gw->Run(0.5f);
   EXPECT_EQ(Freed(), "ABC");
   EXPECT_EQ(Band(), "BCA");
+  EXPECT_EQ(counter.refreshes, 2) << "the counter changes only for the two who joined";
 }
 
 TEST_F(Dungeon, ReleasingAWaveWithoutPrisonersStillOpensTheGate) {
@@ -190,4 +205,24 @@ TEST_F(Dungeon, ActiveDungeonEngagesEveryGuard) {
   gw->Run(3);  // each charges within 2.5 s
   EXPECT_TRUE(g1->canMoveToEngagePoint);
   EXPECT_TRUE(g2->canMoveToEngagePoint);
+}
+
+// Each play of the cheer leaves one long-lived particle, so the particles count the plays.
+TEST_F(Dungeon, TheCheerBurstPlaysTenTimesFromOnePointTwoSecondsOnAndNotAtAllWithoutEffects) {
+  ParticleEffect& cheer = *(*gw)->FindObject("Cheer")->Get<ParticleEffect>();
+  cheer.duration = 0.001f;
+  cheer.rate = 0;
+  cheer.burst = 1;
+  cheer.lifetime = 100;
+  RoutineHandle burst = wave->StartRoutine(wave->PlayShulululu());
+  gw->Run(1.15f);
+  EXPECT_EQ(cheer.particleCount(), 0);
+  gw->Run(0.1f);
+  EXPECT_GE(cheer.particleCount(), 1) << "the first at 1.2 s (a zero wait may add the next a frame later)";
+  gw->Run(11);
+  EXPECT_EQ(cheer.particleCount(), 10);
+  EXPECT_FALSE(wave->IsRoutineRunning(burst)) << "it ends after the tenth wait";
+
+  wave->Shulululu.clear();
+  EXPECT_FALSE(wave->IsRoutineRunning(wave->StartRoutine(wave->PlayShulululu())));
 }

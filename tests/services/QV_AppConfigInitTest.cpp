@@ -103,6 +103,9 @@ TEST(AppConfigInit, OnIosAnalyticsWaitsForTheTrackingAnswerWhateverItIs) {
     ASSERT_EQ(CountEvents(lines, "tracking_authorization"), 1);
     EXPECT_EQ(lines.back()["outcome"], std::string(EnumName(answer)));
     EXPECT_EQ(CountEvents(lines, "initialize"), 1);
+    // A late second answer, as a script gives it, starts nothing again.
+    w.gw->Call("QV_AppConfigInit.TrackingListenerAuthorized");
+    EXPECT_EQ(CountEvents(w.Analytics(), "initialize"), 1);
   }
 }
 
