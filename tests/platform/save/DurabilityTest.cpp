@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -55,11 +56,15 @@ TEST(KeyValueStoreDurability, EveryAcknowledgedWriteSurvivesKills) {
   int next = 0;  // first index not yet acknowledged
   constexpr int kKills = 1000;
   int startupKills = 0;
+  // How long a child takes from fork to an open store, measured on the writing rounds: start-up kills
+  // land within it, so they hit the opening however fast or busy the machine is.
+  double openMicros = 1500;
   for (int round = 0; round < kKills; ++round) {
     // Even rounds kill during start-up (opening, checking, making the file); odd ones while writing.
     const bool duringStartup = round % 2 == 0;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
+    const auto forked = std::chrono::steady_clock::now();
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -70,11 +75,15 @@ TEST(KeyValueStoreDurability, EveryAcknowledgedWriteSurvivesKills) {
     int acked = next - 1;
     bool opened = false;
     if (duringStartup) {
-      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
+      const int window = std::max(1, static_cast<int>(openMicros));
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, window)(rng)));
     } else {
       int ready = 0;
       ASSERT_EQ(read(fds[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready)) << "child could not open the store";
       opened = true;
+      const double took =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - forked).count();
+      openMicros = 0.8 * openMicros + 0.2 * took;
       // Every fourth round waits for one acknowledged write, so the store keeps growing however
       // slow the disk is; then the kill lands at a random moment of the writing.
       if (round % 4 == 1) {
