@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "characters/Enemy_Base.h"
+#include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "game_flow/TouchControl.h"
@@ -21,7 +23,16 @@
 #include "ui/WinPage.h"
 
 namespace rescue {
+
 namespace {
+
+// What the guards being fought have left between them.
+float GuardsHealth(const GameManager& gm) {
+  float sum = 0;
+  for (const auto& enemy : gm.enemyList)
+    if (enemy && enemy->health) sum += enemy->health->currentHealth;
+  return sum;
+}
 
 // The middle of the play area, where a thumb would rest.
 Vec2 PlayAreaPoint(World& world) {
@@ -152,6 +163,7 @@ bool Autoplay::BeforeFrame(World& world) {
     phase_ = Phase::Play;
     lastProgressAt_ = hero->transform().position();
     lastProgressTime_ = now;
+    lastGuardsHealth_ = GuardsHealth(*gm);
     levelStart_ = now;
     levelStartGameTime_ = world.clock().time();
     return true;
@@ -164,7 +176,11 @@ bool Autoplay::BeforeFrame(World& world) {
   else if (!hero->isAlive) outcome = "lost";
   if (outcome.empty() && hero) {
     Vec3 at = hero->transform().position();
-    if ((at - lastProgressAt_).Magnitude() > 0.5f) {
+    // A long fight where the hero stands and hits is progress too, as long as the guards lose health.
+    const float guardsHealth = GuardsHealth(*gm);
+    const bool hurtGuards = guardsHealth < lastGuardsHealth_;
+    lastGuardsHealth_ = guardsHealth;
+    if ((at - lastProgressAt_).Magnitude() > 0.5f || hurtGuards) {
       lastProgressAt_ = at;
       lastProgressTime_ = now;
     } else if (now - lastProgressTime_ > kStallSeconds) {

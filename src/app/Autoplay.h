@@ -16,7 +16,7 @@ class GameManager;
 // the level itself where a scene has no menu), holds the play area while the hero walks and taps it
 // while he stands and fights, and after a win presses the win page's next level, which goes through
 // the loading scene. One JSON line per level says how it went (won, lost, stalled when the hero has
-// not moved for a while, or no level in the scene).
+// neither moved nor hurt a guard for a while, or no level in the scene).
 class Autoplay {
  public:
   // Tapper holds while the hero walks and taps through every fight; Idle holds the walks too but
@@ -63,6 +63,7 @@ class Autoplay {
   double lastTap_ = 0;
   Vec3 lastProgressAt_;
   double lastProgressTime_ = 0;
+  float lastGuardsHealth_ = 0;
   double levelStart_ = 0;
   double levelStartGameTime_ = 0;  // game seconds, for the level's own time in its line
   double loadingSince_ = -1;

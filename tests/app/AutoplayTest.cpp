@@ -65,6 +65,16 @@ TEST(Autoplay, SaysWhenTheHeroStopsGettingAnywhereOrThereIsNoLevel) {
   EXPECT_NE(both.err.find("do not go together"), std::string::npos);
 }
 
+// The hero alone against the boss stands and hits for well over the stall time; a fight that still
+// hurts the guards is getting somewhere, so it is played out and won.
+TEST(Autoplay, ALongFightThatStillHurtsTheGuardsIsNotAStall) {
+  auto r = RunGame({"--headless", "--autoplay", "1", "--scene", kFixtures + "/game/boss-wave.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  Json line = OnlyLine(r);
+  EXPECT_EQ(line["outcome"], "won");
+  EXPECT_GT(line["time"].get<double>(), 40) << "the solo boss fight is the long part of this level";
+}
+
 // A player who never taps in a fight wins the easy test level too, but the band's blows come at
 // their own pace: the fights, and so the level, take longer than the tapper's.
 TEST(Autoplay, TheIdleStyleNeverSpeedsUpTheFights) {
