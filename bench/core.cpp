@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "platform/scene/World.h"
-#include "platform/scenes/ComponentRegistry.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/fields/ComponentRegistry.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 

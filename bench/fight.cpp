@@ -12,9 +12,9 @@
 #include "game_flow/GameComponents.h"
 #include "game_flow/GameManager.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/ComponentRegistry.h"
-#include "platform/scenes/Json.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/fields/ComponentRegistry.h"
+#include "platform/fields/Json.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 

@@ -8,8 +8,8 @@
 #include "level/LevelLoaderManager.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/ComponentRegistry.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/fields/ComponentRegistry.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 

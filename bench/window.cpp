@@ -21,7 +21,7 @@
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/ComponentRegistry.h"
+#include "platform/fields/ComponentRegistry.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Image.h"

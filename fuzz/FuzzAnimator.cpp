@@ -1,7 +1,7 @@
 // Animator controller files.
 #include "FuzzSupport.h"
 #include "platform/animation/AnimatorController.h"
-#include "platform/scenes/TemplateCache.h"
+#include "platform/loading/TemplateCache.h"
 
 using namespace rescue;
 

@@ -1,6 +1,6 @@
 // Scene files: parsing, checking, templates they name, instantiating and the first frames.
 #include "FuzzWorld.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 

@@ -4,8 +4,8 @@
 #include "FuzzWorld.h"
 #include "app/ScriptHooks.h"
 #include "app/ScriptRunner.h"
-#include "platform/scenes/SceneManager.h"
-#include "platform/scenes/TemplateCache.h"
+#include "platform/loading/SceneManager.h"
+#include "platform/loading/TemplateCache.h"
 
 using namespace rescue;
 

@@ -1,8 +1,8 @@
 // Template files: loaded through a scene that places one, then copied at run time.
 #include "FuzzWorld.h"
-#include "platform/scenes/SceneLoader.h"
-#include "platform/scenes/SceneManager.h"
-#include "platform/scenes/TemplateCache.h"
+#include "platform/loading/SceneLoader.h"
+#include "platform/loading/SceneManager.h"
+#include "platform/loading/TemplateCache.h"
 
 using namespace rescue;
 

@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 #include "app/AppComponents.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/ComponentRegistry.h"
+#include "platform/fields/ComponentRegistry.h"
 
 namespace rescue::fuzz {
 

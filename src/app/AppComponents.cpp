@@ -4,7 +4,7 @@
 #include "app/sandbox/SandboxMover.h"
 #include "game_flow/GameComponents.h"
 #include "platform/backends/sdl_gl/showcase/ShowcaseComponents.h"
-#include "platform/scenes/ComponentRegistry.h"
+#include "platform/fields/ComponentRegistry.h"
 
 namespace rescue {
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/Vec3.h"
 #include "platform/scene/Ref.h"
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 
 namespace rescue {
 

@@ -5,9 +5,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/Probe.h"
-#include "platform/scenes/SceneManager.h"
-#include "platform/scenes/TemplateCache.h"
+#include "platform/loading/Probe.h"
+#include "platform/loading/SceneManager.h"
+#include "platform/loading/TemplateCache.h"
 
 namespace rescue {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 
 namespace rescue {
 

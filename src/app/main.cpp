@@ -11,10 +11,10 @@
 #include "platform/backends/sdl_gl/WindowApp.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/ComponentRegistry.h"
+#include "platform/fields/ComponentRegistry.h"
 #include "platform/save/DataDirectory.h"
 #include "platform/save/SaveService.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/scenes/EnumNames.h"
+#include "platform/fields/EnumNames.h"
 
 namespace rescue {
 

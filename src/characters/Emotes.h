@@ -2,7 +2,7 @@
 #include <string>
 
 #include "characters/EmoteType.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

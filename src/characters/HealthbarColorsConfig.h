@@ -1,7 +1,7 @@
 #pragma once
 #include "characters/ChooseCharacter.h"
 #include "platform/core/Color.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

@@ -5,7 +5,7 @@
 
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

@@ -2,7 +2,7 @@
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

@@ -18,7 +18,7 @@
 #include "level/Obstacles.h"
 #include "level/Potion.h"
 #include "level/WaveController.h"
-#include "platform/scenes/ComponentRegistry.h"
+#include "platform/fields/ComponentRegistry.h"
 #include "progression/LevelUpSystem.h"
 #include "progression/SaveOrLoadManager.h"
 #include "services/QV_AppConfigInit.h"

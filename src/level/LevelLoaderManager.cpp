@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
 #include "progression/SaveOrLoadManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

@@ -5,8 +5,8 @@
 #include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
-#include "platform/scenes/Fields.h"
-#include "platform/scenes/TemplateRef.h"
+#include "platform/fields/Fields.h"
+#include "platform/loading/TemplateRef.h"
 
 namespace rescue {
 

@@ -2,8 +2,8 @@
 #include "platform/core/Vec2.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
-#include "platform/scenes/EnumNames.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/EnumNames.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

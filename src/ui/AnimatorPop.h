@@ -3,7 +3,7 @@
 
 #include "platform/core/Vec2.h"
 #include "platform/scene/Component.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

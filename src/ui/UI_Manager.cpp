@@ -7,7 +7,7 @@
 #include "platform/particles/ParticleEffect.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 #include "platform/widgets/UiRect.h"
 #include "tutorials/Tutorials.h"
 

@@ -3,8 +3,8 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
-#include "platform/scenes/Fields.h"
-#include "platform/scenes/TemplateRef.h"
+#include "platform/fields/Fields.h"
+#include "platform/loading/TemplateRef.h"
 #include "ui/QV_Page.h"
 #include "ui/UI_Items.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/routines/Routine.h"
 #include "platform/scene/Ref.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 #include "ui/QV_Page.h"
 
 namespace rescue {

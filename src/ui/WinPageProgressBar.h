@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/scene/Ref.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 #include "ui/QV_Page.h"
 
 namespace rescue {

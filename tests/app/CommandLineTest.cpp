@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 #include "support/RunProcess.h"
 
 using namespace rescue;

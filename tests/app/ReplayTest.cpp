@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 #include "support/RunProcess.h"
 
 using namespace rescue;

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/save/KeyValueStore.h"
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 #include "support/RunProcess.h"
 
 using namespace rescue;

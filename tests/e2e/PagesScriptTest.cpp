@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 #include "support/ProbeValues.h"
 #include "support/RunProcess.h"
 #include "../platform/save/TempDir.h"

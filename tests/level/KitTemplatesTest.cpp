@@ -11,8 +11,8 @@
 #include "platform/animation/PropMotion.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/Json.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/fields/Json.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 namespace fs = std::filesystem;

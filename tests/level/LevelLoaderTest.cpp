@@ -10,7 +10,7 @@
 #include "platform/save/SaveService.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
 #include "progression/SaveOrLoadManager.h"

@@ -17,7 +17,7 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 #include "support/GameTestSupport.h"
 
 using namespace rescue;

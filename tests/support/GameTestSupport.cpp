@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "game_flow/GameComponents.h"
-#include "platform/scenes/Probe.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/Probe.h"
+#include "platform/loading/SceneManager.h"
 
 namespace rescue::test {
 

@@ -13,8 +13,8 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/ComponentRegistry.h"
-#include "platform/scenes/Json.h"
+#include "platform/fields/ComponentRegistry.h"
+#include "platform/fields/Json.h"
 
 namespace rescue::test {
 

@@ -14,7 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Slider.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/scene/Component.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/TextLabel.h"
 

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/TemplateCache.h"
+#include "platform/loading/TemplateCache.h"
 
 namespace rescue {
 

@@ -7,7 +7,7 @@
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/scene/Component.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "platform/scenes/TemplateCache.h"
+#include "platform/loading/TemplateCache.h"
 
 namespace rescue {
 

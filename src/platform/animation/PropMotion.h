@@ -5,7 +5,7 @@
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/Result.h"
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 
 namespace rescue {
 

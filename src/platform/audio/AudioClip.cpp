@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/scenes/TemplateCache.h"
+#include "platform/loading/TemplateCache.h"
 
 namespace rescue {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

@@ -7,7 +7,7 @@
 #include "platform/clients/EventLog.h"
 #include "platform/core/Result.h"
 #include "platform/scene/Ref.h"
-#include "platform/scenes/EnumNames.h"
+#include "platform/fields/EnumNames.h"
 
 namespace rescue {
 

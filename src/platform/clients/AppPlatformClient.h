@@ -7,7 +7,7 @@
 #include <vector>
 #include <filesystem>
 
-#include "platform/scenes/EnumNames.h"
+#include "platform/fields/EnumNames.h"
 
 namespace rescue {
 

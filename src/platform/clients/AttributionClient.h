@@ -4,7 +4,7 @@
 #include "platform/clients/EventLog.h"
 #include "platform/clients/SecretString.h"
 #include "platform/core/Result.h"
-#include "platform/scenes/EnumNames.h"
+#include "platform/fields/EnumNames.h"
 
 namespace rescue {
 

@@ -2,7 +2,7 @@
 #include "platform/clients/AttributionClient.h"
 #include "platform/clients/SecretString.h"
 #include "platform/scene/Component.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

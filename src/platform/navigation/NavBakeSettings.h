@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 
 namespace rescue {
 

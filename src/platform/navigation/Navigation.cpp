@@ -13,7 +13,7 @@
 #include "platform/navigation/NavSceneGeometry.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 
 namespace rescue {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/physics/Collider.h"
-#include "platform/scenes/EnumNames.h"
+#include "platform/fields/EnumNames.h"
 
 namespace rescue {
 

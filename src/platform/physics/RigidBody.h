@@ -3,8 +3,8 @@
 
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
-#include "platform/scenes/EnumNames.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/EnumNames.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

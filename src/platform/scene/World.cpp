@@ -7,9 +7,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/EngineServices.h"
-#include "platform/scenes/ComponentRegistry.h"
-#include "platform/scenes/SceneLoader.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/fields/ComponentRegistry.h"
+#include "platform/loading/SceneLoader.h"
+#include "platform/loading/SceneManager.h"
 
 namespace rescue {
 

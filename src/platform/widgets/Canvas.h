@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 #include "platform/widgets/Widget.h"
 
 namespace rescue {

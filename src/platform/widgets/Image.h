@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/Color.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 #include "platform/widgets/Widget.h"
 
 namespace rescue {

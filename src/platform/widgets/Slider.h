@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/scene/Ref.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Widget.h"
 

@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "platform/core/Vec2.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 #include "platform/widgets/Rect.h"
 #include "platform/widgets/Widget.h"
 

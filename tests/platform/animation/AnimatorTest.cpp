@@ -6,7 +6,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 #include "support/RunProcess.h"
 
 using namespace rescue;

@@ -9,8 +9,8 @@
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/rendering/Camera.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/Probe.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/Probe.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 

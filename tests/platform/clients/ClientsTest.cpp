@@ -8,8 +8,8 @@
 #include "platform/clients/ClientsService.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/Probe.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/Probe.h"
+#include "platform/loading/SceneManager.h"
 #include "../save/TempDir.h"
 
 using namespace rescue;

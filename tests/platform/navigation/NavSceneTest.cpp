@@ -6,7 +6,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 using namespace rescue::navtest;

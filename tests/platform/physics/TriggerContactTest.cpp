@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/scenes/Probe.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/Probe.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 using namespace rescue::testing;

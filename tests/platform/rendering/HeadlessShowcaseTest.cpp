@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 #include "support/RunProcess.h"
 
 using namespace rescue;

@@ -2,7 +2,7 @@
 
 #include "UiBuilder.h"
 #include "platform/core/Log.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiLayout.h"

@@ -8,7 +8,7 @@
 #include "platform/backends/sdl_gl/UiBatch.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 #if __has_include("platform/navigation/Navigation.h")
 #define RESCUE_HAVE_NAVIGATION 1
 #include "platform/navigation/Navigation.h"

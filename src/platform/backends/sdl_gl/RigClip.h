@@ -11,7 +11,7 @@
 #include "platform/core/Quat.h"
 #include "platform/core/Result.h"
 #include "platform/core/Vec3.h"
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 
 namespace rescue::gl {
 

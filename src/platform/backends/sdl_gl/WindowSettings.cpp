@@ -4,7 +4,7 @@
 
 #include "platform/app/SettingsFile.h"
 #include "platform/core/Log.h"
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 
 namespace rescue::gl {
 namespace {

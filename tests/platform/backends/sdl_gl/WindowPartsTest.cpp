@@ -11,7 +11,7 @@
 #include "platform/backends/sdl_gl/UiBatch.h"
 #include "platform/backends/sdl_gl/WindowSettings.h"
 #include "platform/core/Log.h"
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 #include "platform/widgets/BuiltinSprites.h"
 
 using namespace rescue;

@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Clock.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scenes/ComponentRegistry.h"
+#include "platform/fields/ComponentRegistry.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Slider.h"

@@ -1,6 +1,6 @@
-#include "platform/scenes/LoadContext.h"
+#include "platform/loading/LoadContext.h"
 
-#include "platform/scenes/TemplateCache.h"
+#include "platform/loading/TemplateCache.h"
 
 namespace rescue {
 

@@ -7,7 +7,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 

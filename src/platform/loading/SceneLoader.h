@@ -8,9 +8,9 @@
 #include "platform/core/Quat.h"
 #include "platform/core/Result.h"
 #include "platform/core/Vec3.h"
-#include "platform/scenes/Json.h"
-#include "platform/scenes/LoadContext.h"
-#include "platform/scenes/TemplateRef.h"
+#include "platform/fields/Json.h"
+#include "platform/loading/LoadContext.h"
+#include "platform/loading/TemplateRef.h"
 
 namespace rescue {
 

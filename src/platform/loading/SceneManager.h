@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/Result.h"
-#include "platform/scenes/Json.h"
-#include "platform/scenes/TemplateCache.h"
+#include "platform/fields/Json.h"
+#include "platform/loading/TemplateCache.h"
 
 namespace rescue {
 

@@ -1,4 +1,4 @@
-#include "platform/scenes/ComponentRegistry.h"
+#include "platform/fields/ComponentRegistry.h"
 
 #include <stdexcept>
 

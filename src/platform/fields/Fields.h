@@ -19,11 +19,11 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scenes/EnumNames.h"
-#include "platform/scenes/Json.h"
+#include "platform/fields/EnumNames.h"
+#include "platform/fields/Json.h"
 #include "platform/core/MathUtil.h"
-#include "platform/scenes/LoadContext.h"
-#include "platform/scenes/TemplateRef.h"
+#include "platform/loading/LoadContext.h"
+#include "platform/loading/TemplateRef.h"
 
 namespace rescue {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/scenes/Json.h"
+#include "platform/fields/Json.h"
 
 namespace rescue {
 

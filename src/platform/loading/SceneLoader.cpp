@@ -1,13 +1,13 @@
-#include "platform/scenes/SceneLoader.h"
+#include "platform/loading/SceneLoader.h"
 
 #include <algorithm>
 #include <set>
 
 #include "platform/scene/Layers.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/ComponentRegistry.h"
-#include "platform/scenes/SceneManager.h"
-#include "platform/scenes/TemplateCache.h"
+#include "platform/fields/ComponentRegistry.h"
+#include "platform/loading/SceneManager.h"
+#include "platform/loading/TemplateCache.h"
 
 namespace rescue {
 namespace {

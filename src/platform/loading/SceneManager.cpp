@@ -1,8 +1,8 @@
-#include "platform/scenes/SceneManager.h"
+#include "platform/loading/SceneManager.h"
 
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/SceneLoader.h"
+#include "platform/loading/SceneLoader.h"
 
 namespace rescue {
 

@@ -5,9 +5,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
-#include "platform/scenes/ComponentRegistry.h"
-#include "platform/scenes/Probe.h"
-#include "platform/scenes/SceneManager.h"
+#include "platform/fields/ComponentRegistry.h"
+#include "platform/loading/Probe.h"
+#include "platform/loading/SceneManager.h"
 
 using namespace rescue;
 

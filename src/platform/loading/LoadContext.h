@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/Result.h"
-#include "platform/scenes/Json.h"
-#include "platform/scenes/TemplateRef.h"
+#include "platform/fields/Json.h"
+#include "platform/loading/TemplateRef.h"
 
 namespace rescue {
 

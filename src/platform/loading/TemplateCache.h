@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/Result.h"
-#include "platform/scenes/TemplateRef.h"
+#include "platform/loading/TemplateRef.h"
 
 namespace rescue {
 

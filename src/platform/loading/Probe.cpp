@@ -1,10 +1,10 @@
-#include "platform/scenes/Probe.h"
+#include "platform/loading/Probe.h"
 
 #include "platform/scene/Checksum.h"
 
 #include "platform/scene/World.h"
-#include "platform/scenes/ComponentRegistry.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/ComponentRegistry.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/scenes/TemplateCache.h"
+#include "platform/loading/TemplateCache.h"
 
 #include <algorithm>
 #include <fstream>

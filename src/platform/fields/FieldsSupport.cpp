@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/scene/SceneObject.h"
-#include "platform/scenes/Fields.h"
+#include "platform/fields/Fields.h"
 
 namespace rescue {
 
