@@ -330,6 +330,36 @@ TEST(Pages, NextLevelAddsOneAndGoesThroughTheLoadingScene) {
   EXPECT_TRUE(sawLoading);
 }
 
+// A level opened directly on a fresh save counts as the level its scene is named after: the menu
+// and the HUD name that dungeon (never "Dungeon -1") and next level saves the one after it.
+TEST(Pages, OnAFreshSaveTheLevelNumberComesFromTheSceneName) {
+  const struct {
+    const char* name;
+    int number;
+  } cases[] = {{"Level 7", 7}, {"Level 12", 12}, {"Test Level", 1}, {"Level 0", 1}, {"Level 99999999999", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto gw = test::MakeGameWorld();
+    std::ifstream in(kLevel);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.replace(text.find("\"Test Level\""), 12, std::string("\"") + c.name + "\"");
+    ASSERT_TRUE(gw->LoadSceneText(text).ok());
+    World& w = **gw;
+    for (Timing* t : w.FindAll<Timing>(true)) t->SetEnabled(false);
+    w.Tick(kDt);
+    ASSERT_EQ(SaveOrLoadManager::instance->CurrentLevel(), -1) << "a fresh save";
+    const std::string dungeon = "Dungeon " + std::to_string(c.number);
+    EXPECT_EQ(MenuPage::instance->levelNameText->text(), dungeon);
+    ASSERT_TRUE(UiLayout::ClickButton(w, "PlayButton").ok());
+    w.Tick(kDt);
+    EXPECT_EQ(w.FindObject("DungeonName")->Get<TextLabel>()->text(), dungeon);
+    UI_Manager::instance->OpenPage(Ref<QV_Page>(WinPage::instance.get()));
+    for (int i = 0; i < 200 && !WinPage::instance->finished(); ++i) w.Tick(0.05f);
+    w.FindObject("NextLevelButton")->Get<Button>()->Click();
+    EXPECT_EQ(SaveOrLoadManager::instance->CurrentLevel(), c.number + 1);
+  }
+}
+
 // Sound and music switch at once and are kept beside the window's size, which stays.
 TEST(Pages, SettingsSwitchesActAtOnceAndAreKept) {
   TempDir dir;
