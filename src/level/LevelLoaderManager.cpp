@@ -87,6 +87,7 @@ void LevelLoaderManager::ShowLoadFailure(const std::string& message) {
   else if (loadingPercent) loadingPercent->SetText(message);
   if (loadingText && loadingPercent) loadingPercent->SetText("");
   if (failurePanel) failurePanel->SetActive(true);
+  if (slider) slider->object().SetActive(false);
 }
 
 void LevelLoaderManager::BackToFirstLevel() {
@@ -98,7 +99,10 @@ void LevelLoaderManager::BackToFirstLevel() {
   loadFailure_.clear();
   if (failurePanel) failurePanel->SetActive(false);
   if (loadingText) loadingText->SetText("Loading...");
-  if (slider) slider->SetValue(0);
+  if (slider) {
+    slider->SetValue(0);
+    slider->object().SetActive(true);
+  }
   save->SetCurrentLevel(1);
   LoadLevel(1);
 }
