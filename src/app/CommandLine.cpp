@@ -27,7 +27,8 @@ std::string UsageText() {
   return "usage: rescue-run [--headless] [--scene NAME|FILE] [--assets DIR] [--script FILE] [--record FILE]\n"
          "                  [--autoplay [LEVELS]] [--autoplay-style tapper|idle]\n"
          "                  [--seed N] [--dt SECONDS] [--data-dir DIR] [--window WxH] [--fullscreen] [--mute]\n"
-         "                  [--platform ios|other] [--screenshot FILE [--at SECONDS]] [--version] [--help]\n";
+         "                  [--platform ios|other] [--screenshot FILE [--at SECONDS] [--realtime]]\n"
+         "                  [--version] [--help]\n";
 }
 
 ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
@@ -50,6 +51,7 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
     if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--mute") o.mute = true;
+    else if (a == "--realtime") o.realtime = true;
     else if (a == "--help" || a == "-h") o.showHelp = true;
     else if (a == "--version") o.showVersion = true;
     else if (a == "--scene") { if (!value(v)) return fail("--scene needs a name or a file"); o.scene = v; }
@@ -88,6 +90,7 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (!o.screenshot.empty() && o.headless) return fail("--screenshot needs the window (leave out --headless)");
+  if (o.realtime && o.screenshot.empty()) return fail("--realtime goes with --screenshot FILE");
   return parsed;
 }
 

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
   window.dataDir = dataDir.value();
   window.screenshot = options.screenshot;
   window.screenshotAt = options.screenshotAt;
+  window.realtime = options.realtime;
   std::optional<ScriptRun> run;
   if (script) {
     run.emplace(*script, hooks, std::cout);
