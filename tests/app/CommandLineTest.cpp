@@ -30,7 +30,7 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
   EXPECT_EQ(version.out.rfind("rescue-run ", 0), 0u);
   for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--seed", "x"}, {"--dt", "0"},
                                        {"--dt", "nan"}, {"--at", "nan"}, {"--window", "10x"}, {"--platform", "mars"}, {"--scene"},
-                                       {"--autoplay-style", "lazy"}, {"--autoplay-style"},
+                                       {"--autoplay-style", "lazy"}, {"--autoplay-style"}, {"--realtime"},
                                        // An option is no option's value: no file named --scene.
                                        {"--screenshot", "--scene", "Sandbox"}, {"--data-dir", "--headless"}}) {
     auto r = RunGame(bad);
