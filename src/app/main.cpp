@@ -45,13 +45,17 @@ int main(int argc, char** argv) {
   }
   const AppOptions& options = parsed.options;
   if (options.showHelp) {
-    std::cout << UsageText();
+    std::cout << HelpText();
     return 0;
   }
   if (options.showVersion) {
     std::cout << "rescue-run " << RESCUE_VERSION << "\n";
     return 0;
   }
+
+  // Debug lines are for developers; a player sees what concerns him.
+  Log::SetMinimumLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
+  QuietDisplayProbe(options);
 
   auto assets = FindAssetsFolder(options.assets);
   if (!assets.ok()) return Fail(assets.error());
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
   window.screenshot = options.screenshot;
   window.screenshotAt = options.screenshotAt;
   window.realtime = options.realtime;
+  window.opened = [&options](World& w) { OpenSoundDevice(w, options); };
   std::optional<ScriptRun> run;
   if (script) {
     run.emplace(*script, hooks, std::cout);
