@@ -66,6 +66,8 @@ constexpr OptionHelp kOptions[] = {
     {"--screenshot FILE", "save the window as a PNG at --at seconds of game time, then quit", "none",
      "--screenshot /tmp/shot.png --at 8"},
     {"--at SECONDS", "the game time of --screenshot", "0", "--at 12.5"},
+    {"--realtime", "draw every frame of a --screenshot run at the display's pace",
+     "only the last half second is drawn, the frames before are simulated", "--realtime"},
     {"--verbose", "also print the engine's debug lines and the sound and display details", "off", "--verbose"},
     {"--version", "print the version and quit", "", "--version"},
     {"--help", "print this help and quit", "", "--help"},
