@@ -183,6 +183,7 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
   gl::FrameBuilder builder(atlas, font.get(), clips);
   WindowRenderer drawer(window, renderer, builder, atlas);
   gl::WindowInput input(window, world.app());
+  input.SetRaisesFocus(options.pauseOnFocusLoss && !screenshotMode);
   world.SetInputSource(&input);
   RenderService* renderService = world.Service<RenderService>();
   if (renderService) renderService->SetBackend(&drawer);
