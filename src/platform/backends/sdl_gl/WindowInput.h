@@ -21,7 +21,7 @@ class SdlWindow;
 // finger its own pointer from 1 up, positions in logical-screen pixels; keys by the Key enum.
 // Game controllers through the game-controller layer, plugged in or out at any time: their
 // buttons (and the triggers past half way) are the PadButtons; pulling one out releases what it
-// held. Closing the window quits, focus changes are raised.
+// held. Closing the window quits, focus changes are raised (minimising as a loss of focus).
 class WindowInput : public InputSource {
  public:
   WindowInput(SdlWindow& window, Application& app) : window_(window), app_(app) {}
@@ -29,6 +29,10 @@ class WindowInput : public InputSource {
   WindowInput(const WindowInput&) = delete;
   WindowInput& operator=(const WindowInput&) = delete;
   void Poll(Input& input) override;
+
+  // Off for runs a script, autoplay or a screenshot drives: what the desktop does with the
+  // window's focus must not change their outcome.
+  void SetRaisesFocus(bool raise) { raiseFocus_ = raise; }
 
   // Whether the window changed size since the last call.
   bool TakeResized() { bool t = resized_; resized_ = false; return t; }
@@ -48,6 +52,7 @@ class WindowInput : public InputSource {
   std::map<int64_t, int> fingers_;
   bool mouseDown_ = false;
   bool resized_ = false;
+  bool raiseFocus_ = true;
   bool controllersStarted_ = false;
   std::map<int, _SDL_GameController*> controllers_;  // by joystick instance id
   std::map<int, std::set<PadButton>> padHeld_;        // what each controller holds down
