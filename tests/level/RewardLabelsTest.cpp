@@ -118,8 +118,6 @@ TEST(RewardLabels, TheLabelsInViewAtTheWinStandApartAndRead) {
       EXPECT_GE(hers.screen.height / kWindowToLogical, 28) << hers.text << " is too small to read";
       for (size_t i = 0; i < labels.size(); ++i) {
         const ShownLabel& a = labels[i];
-        printf("%s at %d %s  x %.0f..%.0f  y %.0f..%.0f  h %.1f px  d %.1f\n", name.c_str(), at, a.text.c_str(), a.screen.x,
-             a.screen.x + a.screen.width, a.screen.y, a.screen.y + a.screen.height, a.screen.height / kWindowToLogical, a.distance);
         if (a.distance <= 0 || !OnScreen(a.screen)) continue;
         for (size_t j = i + 1; j < labels.size(); ++j) {
           if (labels[j].distance <= 0 || !OnScreen(labels[j].screen)) continue;

@@ -252,15 +252,16 @@ struct Builder {
                                             {"colors", Json::array({Vec(0.3, 0.8, 0.35), Vec(1, 0.85, 0.2), Vec(1, 0.5, 0.15), Vec(0.9, 0.2, 0.45)})}}})}});
       Add({{"id", "rewardEnd"}, {"name", "RewardEnd"}, {"position", Vec(trackEnd, 0, 0)}});
       Add(Instance("reward_labels", "rewardLabels", Vec(0, 0, 0)));
-      // The win is seen from above and behind the hero wherever his point is, steep enough that the
-      // labels ahead stay apart on screen and the far end of a long row falls out of the view.
+      // The win is seen from high behind the hero wherever his point is: he and his label stand below
+      // the win page's panel, the points he did not reach run up behind it, steep enough that their
+      // labels stay apart on screen.
       Add({{"id", "rewardFocus"}, {"name", "RewardFocus"}, {"position", Vec(begin, 0, 0)},
-           {"components", Json::array({Json{{"type", "camFollow"}, {"target", Ref("hero")}, {"offset", Vec(-1, 0, 0)},
-                                            {"inDungeonOffset", Vec(-1, 0, 0)}}})}});
-      Add({{"id", "rewardCam"}, {"name", "RewardCam"}, {"position", Vec(begin - 8, 12, 0)},
+           {"components", Json::array({Json{{"type", "camFollow"}, {"target", Ref("hero")}, {"offset", Vec(7, 0, 0)},
+                                            {"inDungeonOffset", Vec(7, 0, 0)}}})}});
+      Add({{"id", "rewardCam"}, {"name", "RewardCam"}, {"position", Vec(begin - 6, 16, 0)},
            {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 0}, {"fieldOfView", 50},
                                             {"follow", Ref("rewardFocus")}, {"lookAt", Ref("rewardFocus")}},
-                                       Json{{"type", "FollowTransposer"}, {"followOffset", Vec(-7, 12, 0)},
+                                       Json{{"type", "FollowTransposer"}, {"followOffset", Vec(-13, 16, 0)},
                                             {"binding", "WorldSpace"}, {"damping", Vec(0.4, 0.4, 0.4)}},
                                        Json{{"type", "AimComposer"}, {"horizontalDamping", 0}, {"softZoneWidth", 0.8}}})}});
       (void)points;
