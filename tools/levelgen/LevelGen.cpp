@@ -563,6 +563,9 @@ std::string GenerateLevel(const LevelRow& row, const Theme& theme) {
   b.Add({{"id", "land"}, {"name", "Land"}, {"position", Vec(end / 2, 0, 0)},
          {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "Plane"}, {"color", theme.ground},
                                           {"size", Vec(end + 80, 1, 130)}}})}});
+  // The main menu looks down on the waiting hero from behind and to his right: nothing may stand in
+  // that stretch of ground, where it would loom through the menu's panels.
+  b.clearings.push_back({-17, 3, 13});
   b.Scenery(end);
   b.Add({{"id", "attackTexts"}, {"name", "AttackTextCanvas"},
          {"components", Json::array({Json{{"type", "Canvas"}, {"mode", "screen"}, {"sortOrder", 5}},
