@@ -3,16 +3,20 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps build play test bench balance install fuzz sanitize clean
+.PHONY: deps configure build play test bench balance install fuzz sanitize clean
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game: its assets are read from the source tree, so no test or tool is built first.
+play: configure
+	@cmake --build $(BUILD) --target rescue-run -j $(JOBS)
 	$(BUILD)/rescue-run $(ARGS)
 
 test: build
@@ -28,12 +32,14 @@ bench: deps
 	@scripts/run-benchmarks $(BUILD)-bench
 
 # Never part of `make test`: every level in both autoplay styles, several seeds, into docs/balance.md and .png.
-balance: build
+balance: configure
+	@cmake --build $(BUILD) --target rescue-run balance -j $(JOBS)
 	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/balance
 
-# Never part of `make test`: each fuzz target for FUZZ_SECONDS (default 60), stopping on a crash.
+# Never part of `make test`: each fuzz target for FUZZ_SECONDS (default 60), stopping on a crash;
+# FUZZ_PARALLEL targets at once (default 1).
 fuzz: deps
-	@FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) scripts/fuzz $(TARGETS)
+	@FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) FUZZ_PARALLEL=$(or $(FUZZ_PARALLEL),1) JOBS=$(JOBS) scripts/fuzz $(TARGETS)
 
 # The suite and autoplay of the fixture levels under AddressSanitizer and UBSan.
 sanitize: deps
