@@ -246,7 +246,12 @@ TEST(Levels, NothingHidesTheBandOnTheRewardTrack) {
     (*gw)->Tick(1.0f / 60);  // lays out the reward points
     GameManager* gm = GameManager::instance.get();
     ASSERT_NE(gm->rewardPointCamera.get(), nullptr);
-    const Vec3 eye = gm->rewardPointCamera->transform().position();
+    // The end of the run: the hero on the point after the last ally, the reward camera live and settled.
+    ASSERT_FALSE(gm->rewardPoints.empty());
+    gm->player->transform().SetPosition(gm->rewardPoints.back()->transform().position());
+    gm->rewardPointCamera->SetPriority(1000);
+    gw->Run(4);
+    const Vec3 eye = Camera::main(**gw)->transform().position();
     const SceneObject* begin = gm->waves.back()->rewardPointBegin.get();
     std::vector<MeshRenderer*> kit;
     for (MeshRenderer* r : (*gw)->FindAll<MeshRenderer>())

@@ -134,7 +134,6 @@ constexpr double kTileSpacing = 1.8;  // reward points apart
 constexpr double kBendOffset = 3.5;   // how far a bending corridor swings aside
 constexpr double kSideColumn = 1.5;   // the band's side columns, beside the hero's line
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kArchBeforeTrack = 8;  // the finish arch, this far before the first reward point
 
 // Where the hero's camera stands on the road and what it looks at, from the hero along x and up.
 struct Offset2 {
@@ -451,9 +450,7 @@ struct Builder {
       const double trackEnd = begin + kTileSpacing * std::max(prisonersInLevel, 1);
       end = trackEnd + 6;
       children.push_back(Instance("castle_gate", w + "castleGate", Vec(2.5, 0, 0), {{"name", "CastleGate"}}));
-      // The arch stands behind where the reward camera ends up, so it frames the stretch and never
-      // stands between that camera and the band on the track.
-      children.push_back(Instance("kit/finish_arch", w + "arch", Vec(road + 3 - kArchBeforeTrack, 0, 0), {{"name", "FinishArch"}}));
+      children.push_back(Instance("kit/finish_arch", w + "arch", Vec(road + 1, 0, 0), {{"name", "FinishArch"}}));
       const double trackLength = trackEnd - begin + 6;
       children.push_back(Instance("kit/reward_track", w + "track", Vec(begin - start - 2 + trackLength / 2, 0, 0),
                                   {{"name", "RewardTrack"}, {"scale", Vec(trackLength / 10.0, 1, 1)}}));
@@ -463,15 +460,23 @@ struct Builder {
                                             {"colors", Json::array({Vec(0.3, 0.8, 0.35), Vec(1, 0.85, 0.2), Vec(1, 0.5, 0.15), Vec(0.9, 0.2, 0.45)})}}})}});
       Add({{"id", "rewardEnd"}, {"name", "RewardEnd"}, {"position", Vec(trackEnd, 0, 0)}});
       Add(Instance("reward_labels", "rewardLabels", Vec(0, 0, 0)));
-      const double mid = (begin + trackEnd) / 2;
-      Add({{"id", "rewardFocus"}, {"name", "RewardFocus"}, {"position", Vec(mid, 0, -1.6)}});
-      const double back = 6 + (trackEnd - begin) * 0.45;  // the longer the row, the further back the view
-      Add({{"id", "rewardCam"}, {"name", "RewardCam"}, {"position", Vec(mid - back, 5 + back * 0.6, -2.5)},
-           {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 0}, {"lookAt", Ref("rewardFocus")}},
+      // The win is seen from high behind the hero wherever his point is: he and his label stand below
+      // the win page's panel, the points he did not reach run up behind it, steep enough that their
+      // labels stay apart on screen.
+      Add({{"id", "rewardFocus"}, {"name", "RewardFocus"}, {"position", Vec(begin, 0, 0)},
+           {"components", Json::array({Json{{"type", "camFollow"}, {"target", Ref("hero")}, {"offset", Vec(7, 0, 0)},
+                                            {"inDungeonOffset", Vec(7, 0, 0)}}})}});
+      Add({{"id", "rewardCam"}, {"name", "RewardCam"}, {"position", Vec(begin - 6, 16, 0)},
+           {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 0}, {"fieldOfView", 50},
+                                            {"follow", Ref("rewardFocus")}, {"lookAt", Ref("rewardFocus")}},
+                                       Json{{"type", "FollowTransposer"}, {"followOffset", Vec(-13, 16, 0)},
+                                            {"binding", "WorldSpace"}, {"damping", Vec(0.4, 0.4, 0.4)}},
                                        Json{{"type", "AimComposer"}, {"horizontalDamping", 0}, {"softZoneWidth", 0.8}}})}});
       (void)points;
       waveComp["rewardCanvas"] = Ref("rewardLabels");
-      waveComp["rewardTextOffset"] = Vec(0, 0.9, -3);
+      // Each label stands on the near half of its tile, centred across it, so the one standing on the
+      // tile is seen above it.
+      waveComp["rewardTextOffset"] = Vec(-0.5, 0.45, 0);
       waveComp["rewardPointBegin"] = Ref("rewardBegin");
       waveComp["rewardPointEnd"] = Ref("rewardEnd");
       waveComp["rewardPointPrefab"] = Json::array({"templates/reward_point_a.json", "templates/reward_point_b.json"});
@@ -854,6 +859,9 @@ std::string GenerateLevel(const LevelRow& row, const Theme& theme) {
   b.Add({{"id", "land"}, {"name", "Land"}, {"position", Vec(end / 2, 0, 0)},
          {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "Plane"}, {"color", theme.ground},
                                           {"size", Vec(end + 80, 1, 130)}}})}});
+  // The main menu looks down on the waiting hero from behind and to his right: nothing may stand in
+  // that stretch of ground, where it would loom through the menu's panels.
+  b.clearings.push_back({-17, 3, 13});
   b.Scenery(end);
   b.Add({{"id", "attackTexts"}, {"name", "AttackTextCanvas"},
          {"components", Json::array({Json{{"type", "Canvas"}, {"mode", "screen"}, {"sortOrder", 5}},
