@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/cameras/CameraService.h"
+#include "platform/cameras/GroupFraming.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
@@ -134,11 +135,14 @@ void VirtualCamera::UpdateState(float dt, float aspect) {
   }
 
   state_ = {position, rotation, fieldOfView};
+  if (auto* group = object().Get<GroupFraming>(); group && group->isActiveAndEnabled())
+    group->Shape(dt, aspect, continuous, state_);
   if (auto* noise = object().Get<CameraNoise>(); noise && noise->isActiveAndEnabled()) {
     Vec3 angles, offset;
     noise->Advance(dt, angles, offset);
-    state_.rotation = (rotation * Quat::Euler(angles)).Normalized();
-    state_.position = position + rotation * offset;
+    const Quat framed = state_.rotation;
+    state_.rotation = (framed * Quat::Euler(angles)).Normalized();
+    state_.position = state_.position + framed * offset;
   }
   lastFrame_ = frame;
   updatedOnce_ = true;
