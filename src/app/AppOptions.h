@@ -23,8 +23,10 @@ struct AppOptions {
   std::string platform;      // "ios" or "other"
   std::string screenshot;
   float screenshotAt = 0;
+  bool realtime = false;     // a screenshot run draws every frame at the display's pace
   bool showHelp = false;
   bool showVersion = false;
+  bool verbose = false;      // the engine's debug lines and the sound and display details
 };
 
 struct ParsedOptions {
@@ -34,5 +36,7 @@ struct ParsedOptions {
 
 ParsedOptions ParseCommandLine(int argc, const char* const* argv);
 std::string UsageText();
+// The usage line and one line per option: what it does, its default and an example.
+std::string HelpText();
 
 }  // namespace rescue

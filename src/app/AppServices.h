@@ -7,8 +7,15 @@ namespace rescue {
 
 class World;
 
-// Points the outside clients' records at the data folder, and puts the sound device in unless the
-// run is headless or muted (no device: the null output, with one warning).
+// Points the outside clients' records and the sound switches at the data folder.
 void ConnectSoundAndClients(World& world, const AppOptions& options, const std::filesystem::path& dataDir);
+
+// Puts the sound device in unless the run is headless or muted (no device: the null output, with
+// one warning). Called once the window is open: without a display there is nothing to hear.
+void OpenSoundDevice(World& world, const AppOptions& options);
+
+// Without --verbose, keeps the window system from trying a display server that cannot be there
+// (its failure lines say nothing to a player); the window's own message says what is missing.
+void QuietDisplayProbe(const AppOptions& options);
 
 }  // namespace rescue

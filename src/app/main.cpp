@@ -45,13 +45,17 @@ int main(int argc, char** argv) {
   }
   const AppOptions& options = parsed.options;
   if (options.showHelp) {
-    std::cout << UsageText();
+    std::cout << HelpText();
     return 0;
   }
   if (options.showVersion) {
     std::cout << "rescue-run " << RESCUE_VERSION << "\n";
     return 0;
   }
+
+  // Debug lines are for developers; a player sees what concerns him.
+  Log::SetMinimumLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
+  QuietDisplayProbe(options);
 
   auto assets = FindAssetsFolder(options.assets);
   if (!assets.ok()) return Fail(assets.error());
@@ -123,6 +127,8 @@ int main(int argc, char** argv) {
   window.dataDir = dataDir.value();
   window.screenshot = options.screenshot;
   window.screenshotAt = options.screenshotAt;
+  window.realtime = options.realtime;
+  window.opened = [&options](World& w) { OpenSoundDevice(w, options); };
   std::optional<ScriptRun> run;
   if (script) {
     run.emplace(*script, hooks, std::cout);
