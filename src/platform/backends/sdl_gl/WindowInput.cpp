@@ -26,7 +26,6 @@ std::optional<Key> KeyFromSdl(int k) {
 }
 
 std::optional<Vec2> WindowInput::Logical(float x, float y, bool clamp) const {
-  window_.ToFramebuffer(x, y);
   Letterbox lb = window_.letterbox();
   if (clamp) return lb.ToLogicalClamped(x, y);
   Vec2 p;

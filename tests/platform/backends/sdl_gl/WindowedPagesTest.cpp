@@ -3,10 +3,12 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/backends/sdl_gl/Letterbox.h"
 #include "support/RunProcess.h"
 
 namespace {
@@ -16,11 +18,13 @@ constexpr int kW = 414, kH = 800;  // half the logical screen
 struct Shot {
   int w = 0, h = 0;
   std::vector<uint8_t> rgb;
-  // The pixel at a logical point (origin bottom-left).
+  // The pixel at a logical point (origin bottom-left), in the letterboxed view.
   const uint8_t* at(float lx, float ly) const {
-    int x = int(lx * w / 828.0f), y = int(h - ly * h / 1600.0f);
-    return &rgb[(size_t(y) * w + x) * 3];
+    rescue::gl::Letterbox lb = rescue::gl::Letterbox::Fit(w, h);
+    int x = int(float(lb.x) + lx * lb.scale), y = int(float(h) - (float(lb.y) + ly * lb.scale));
+    return pixel(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
   }
+  const uint8_t* pixel(int x, int y) const { return &rgb[(size_t(y) * w + x) * 3]; }
 };
 
 Shot Read(const std::filesystem::path& file) {
@@ -79,6 +83,26 @@ TEST_F(WindowedPages, TheGameOpensOnTheMenuOfLevelOne) {
   const uint8_t* settings = s.at(770, 1570);
   EXPECT_GT(settings[2], settings[0] + 40);
   EXPECT_GT(settings[0], settings[1] + 20);
+}
+
+// Fullscreen fills the screen: the menu is drawn in the middle of it, between black bars, with
+// its right-hand settings button too (not the windowed picture in a corner).
+TEST_F(WindowedPages, FullscreenDrawsTheLetterboxedScreenInTheMiddle) {
+  Shot s = Run({"--fullscreen"}, 1.2f);
+  ASSERT_GT(s.w, kW);
+  ASSERT_GT(s.h, kH);
+  const uint8_t* play = s.at(620, 200);
+  EXPECT_GT(play[0], 200);
+  EXPECT_LT(play[2], 110);
+  const uint8_t* settings = s.at(770, 1570);
+  EXPECT_GT(settings[2], settings[0] + 40);
+  EXPECT_GT(settings[0], settings[1] + 20);
+  rescue::gl::Letterbox lb = rescue::gl::Letterbox::Fit(s.w, s.h);
+  ASSERT_GT(lb.x, 4) << "a square screen leaves bars left and right";
+  for (int x : {2, s.w - 3}) {
+    const uint8_t* bar = s.pixel(x, s.h / 2);
+    EXPECT_LT(bar[0] + bar[1] + bar[2], 30) << "x " << x;
+  }
 }
 
 // Play, as a finger would, turns the menu into the HUD: the blue pause button in the top-left.
