@@ -111,7 +111,7 @@ Result<Script> ParseScript(const Json& json) {
 }
 
 Result<Script> LoadScript(const std::string& file) {
-  auto json = ReadJsonFile(file, file);
+  auto json = ReadJsonFile(file, FileKind::Script, file);
   if (!json.ok()) return Error{json.error()};
   auto s = ParseScript(json.value());
   if (!s.ok()) return Error{file + ": " + s.error()};

@@ -173,6 +173,43 @@ TEST(Pages, PauseThenResumeRestoresTimeAndRefreshesTheHud) {
   EXPECT_EQ(l.ButtonNamed("PauseButton").ListenerCount(), 1);
 }
 
+// Looking away from a level (the window loses focus or is minimised) pauses it; coming back
+// leaves it paused until RESUME. Elsewhere the page stays as it is.
+TEST(Pages, LosingFocusPausesARunningLevelOnly) {
+  struct Case {
+    const char* what;
+    bool play;
+    float timeScale;    // a lesson stops time itself
+    const char* after;  // the top page once focus is lost and back
+  };
+  for (Case c : {Case{"a running level", true, 1, "PausePage"}, Case{"the menu", false, 1, "MenuPage"},
+                 Case{"a lesson", true, 0, "HUDPage"}}) {
+    SCOPED_TRACE(c.what);
+    Level l;
+    if (c.play) l.Play();
+    l.w.clock().SetTimeScale(c.timeScale);
+    l.w.app().RaiseFocus(false);
+    l.w.Tick(kDt);
+    l.w.app().RaiseFocus(true);
+    l.w.Tick(kDt);
+    EXPECT_EQ(l.ui().topPage(), c.after);
+    EXPECT_EQ(l.Visible(), std::set<std::string>{c.after});
+    EXPECT_EQ(l.w.clock().timeScale(), std::string(c.after) == "PausePage" ? 0.0f : c.timeScale);
+  }
+  Level l;
+  l.Play();
+  l.w.app().RaiseFocus(false);
+  l.w.app().RaiseFocus(false);  // minimised after losing focus: still one pause page
+  const double frozenAt = l.w.clock().time();
+  l.gw->Run(0.5f);
+  EXPECT_EQ(l.w.clock().time(), frozenAt);
+  EXPECT_EQ(l.ui().openPages().size(), 1u);
+  l.Click("ResumeButton");
+  EXPECT_EQ(l.ui().topPage(), "HUDPage");
+  l.gw->Run(0.5f);
+  EXPECT_GT(l.w.clock().time(), frozenAt);
+}
+
 // Restart from the pause page reloads the level: a new scene, time running, the menu up.
 TEST(Pages, RestartFromPauseReloadsWithTimeRunning) {
   Level l;
@@ -328,6 +365,36 @@ TEST(Pages, NextLevelAddsOneAndGoesThroughTheLoadingScene) {
     sawLoading = l.w.scenes().activeSceneName() == "Loading";
   }
   EXPECT_TRUE(sawLoading);
+}
+
+// A level opened directly on a fresh save counts as the level its scene is named after: the menu
+// and the HUD name that dungeon (never "Dungeon -1") and next level saves the one after it.
+TEST(Pages, OnAFreshSaveTheLevelNumberComesFromTheSceneName) {
+  const struct {
+    const char* name;
+    int number;
+  } cases[] = {{"Level 7", 7}, {"Level 12", 12}, {"Test Level", 1}, {"Level 0", 1}, {"Level 99999999999", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto gw = test::MakeGameWorld();
+    std::ifstream in(kLevel);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.replace(text.find("\"Test Level\""), 12, std::string("\"") + c.name + "\"");
+    ASSERT_TRUE(gw->LoadSceneText(text).ok());
+    World& w = **gw;
+    for (Timing* t : w.FindAll<Timing>(true)) t->SetEnabled(false);
+    w.Tick(kDt);
+    ASSERT_EQ(SaveOrLoadManager::instance->CurrentLevel(), -1) << "a fresh save";
+    const std::string dungeon = "Dungeon " + std::to_string(c.number);
+    EXPECT_EQ(MenuPage::instance->levelNameText->text(), dungeon);
+    ASSERT_TRUE(UiLayout::ClickButton(w, "PlayButton").ok());
+    w.Tick(kDt);
+    EXPECT_EQ(w.FindObject("DungeonName")->Get<TextLabel>()->text(), dungeon);
+    UI_Manager::instance->OpenPage(Ref<QV_Page>(WinPage::instance.get()));
+    for (int i = 0; i < 200 && !WinPage::instance->finished(); ++i) w.Tick(0.05f);
+    w.FindObject("NextLevelButton")->Get<Button>()->Click();
+    EXPECT_EQ(SaveOrLoadManager::instance->CurrentLevel(), c.number + 1);
+  }
 }
 
 // Sound and music switch at once and are kept beside the window's size, which stays.

@@ -8,6 +8,8 @@
 
 #include <stb_image.h>
 
+#include "platform/core/FileReader.h"
+
 namespace rescue::gl {
 namespace {
 
@@ -271,8 +273,20 @@ void Atlas::DrawBuiltinSprites() {
 }
 
 bool Atlas::AddPng(const std::string& name, const std::string& file, std::string& error) {
+  auto bytes = ReadWholeFile(file, FileKind::Sprite, file);
+  if (!bytes.ok()) {
+    error = bytes.error();
+    return false;
+  }
+  const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.value().data());
+  const int length = static_cast<int>(bytes.value().size());
   int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+  // A small file may claim a huge picture: look at its size before decoding it.
+  if (stbi_info_from_memory(encoded, length, &w, &h, &n) && (w > size_ || h > size_)) {
+    error = file + ": " + std::to_string(w) + " x " + std::to_string(h) + " pixels is larger than the sprite atlas";
+    return false;
+  }
+  unsigned char* data = stbi_load_from_memory(encoded, length, &w, &h, &n, 4);
   if (!data) {
     error = file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read");
     return false;

@@ -8,8 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <SDL.h>
+
 #include "platform/backends/sdl_gl/Letterbox.h"
+#include "platform/backends/sdl_gl/WindowApp.h"
+#include "platform/widgets/UiLayout.h"
+#include "support/GameTestSupport.h"
 #include "support/RunProcess.h"
+#include "ui/UI_Manager.h"
+#include "util/Timing.h"
 
 namespace {
 
@@ -154,4 +161,65 @@ TEST_F(WindowedPages, TheSameSeedGivesTheSamePicture) {
   Shot a = Read(first), b = Read(second);
   ASSERT_EQ(a.w, kW);
   EXPECT_TRUE(a.rgb == b.rgb);
+}
+
+// A player who looks away (the window loses focus) finds the level on the pause page with game
+// time stopped, and it stays so when the window comes back, until RESUME.
+TEST_F(WindowedPages, LosingFocusInALevelOpensThePausePage) {
+  auto gw = rescue::test::MakeGameWorld();
+  rescue::World& w = **gw;
+  ASSERT_TRUE(gw->LoadSceneFile(std::string(RESCUE_TEST_FIXTURES) + "/game/level.json").ok());
+  for (rescue::Timing* t : w.FindAll<rescue::Timing>(true)) t->SetEnabled(false);
+  auto topPage = [] { return rescue::QV::UI::UI_Manager::instance->topPage(); };
+  auto windowEvent = [](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  };
+  enum { Menu, Hud, Paused, Back, Resumed } stage = Menu;
+  int frame = 0, waited = 0;
+  double frozenAt = 0;
+  std::vector<std::string> seen;
+  rescue::WindowOptions options;
+  options.width = kW;
+  options.height = kH;
+  options.mute = true;
+  options.dataDir = dir;
+  options.beforeFrame = [&](rescue::World&) {
+    if (++frame > 2000) return false;
+    switch (stage) {
+      case Menu:
+        if (topPage() != "MenuPage") return true;
+        EXPECT_TRUE(rescue::UiLayout::ClickButton(w, "PlayButton").ok());
+        stage = Hud;
+        return true;
+      case Hud:
+        if (topPage() != "HUDPage") return true;
+        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        stage = Paused;
+        return true;
+      case Paused:
+        if (topPage() != "PausePage") return true;
+        seen.push_back("paused");
+        frozenAt = w.clock().time();
+        windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        stage = Back;
+        return true;
+      case Back:
+        if (++waited < 30) return true;
+        seen.push_back(topPage());
+        EXPECT_EQ(w.clock().time(), frozenAt) << "game time stays stopped";
+        EXPECT_TRUE(rescue::UiLayout::ClickButton(w, "ResumeButton").ok());
+        stage = Resumed;
+        return true;
+      case Resumed:
+        if (w.clock().time() <= frozenAt) return true;
+        seen.push_back(topPage());
+        return false;
+    }
+    return false;
+  };
+  ASSERT_EQ(rescue::RunWindowedGame(w, options), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"paused", "PausePage", "HUDPage"}));
 }
