@@ -39,6 +39,7 @@
 #include "ui/PausePage.h"
 #include "ui/SettingPage.h"
 #include "ui/Setting_Item.h"
+#include "ui/Switch_Item.h"
 #include "ui/UI_Manager.h"
 #include "ui/WinPage.h"
 #include "ui/WinPageProgressBar.h"
@@ -88,6 +89,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<QV::UI::UI_Manager>("UI_Manager");
   registry.Register<SettingPage>("SettingPage");
   registry.Register<Setting_Item>("Setting_Item");
+  registry.Register<Switch_Item>("Switch_Item");
   registry.Register<WinPage>("WinPage");
   registry.Register<WinPageProgressBar>("WinPageProgressBar");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");

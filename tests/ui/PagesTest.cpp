@@ -435,6 +435,61 @@ TEST(Pages, SettingsSwitchesActAtOnceAndAreKept) {
   EXPECT_EQ(l.ui().topPage(), "MenuPage");
 }
 
+// A switch shows its state by more than its word: the knob crosses to the other end of its track,
+// the track's colour changes and the icon dims; switching back restores the look exactly.
+TEST(Pages, SwitchesLookDifferentOnAndOff) {
+  TempDir dir;
+  Level l;
+  l.w.Service<AudioService>()->UseSettingsDirectory(dir.path());
+  l.Click("SettingsButton");
+  ASSERT_EQ(l.ui().topPage(), "SettingPage");
+  struct Look {
+    Rect knob, track;
+    Color trackColor;
+    float iconAlpha = 0;
+    std::string word;
+  };
+  for (const std::string name : {"SoundButton", "MusicButton"}) {
+    SCOPED_TRACE(name);
+    SceneObject& button = *l.w.FindObject(name);
+    auto look = [&] {
+      Look k;
+      for (UiRect* r : button.GetAllInChildren<UiRect>()) {
+        if (r->object().name() == "Knob") k.knob = UiLayout::ScreenRect(*r).value_or(Rect{});
+        if (r->object().name() == "Switch") {
+          k.track = UiLayout::ScreenRect(*r).value_or(Rect{});
+          k.trackColor = r->object().Get<Image>()->color();
+        }
+        if (r->object().name() == "Icon") k.iconAlpha = r->object().Get<Image>()->color().a;
+        if (r->object().name() == "State") k.word = r->object().Get<TextLabel>()->text();
+      }
+      return k;
+    };
+    const Look on = look();
+    l.Click(name);
+    const Look off = look();
+    l.Click(name);
+    const Look back = look();
+    EXPECT_EQ(on.word, "ON");
+    EXPECT_EQ(off.word, "OFF");
+    ASSERT_GT(on.knob.width, 0);
+    // Inside the track each time, at its right end when on and its left end when off.
+    for (const Look* k : {&on, &off}) {
+      EXPECT_GE(k->knob.x, k->track.x);
+      EXPECT_LE(k->knob.x + k->knob.width, k->track.x + k->track.width);
+    }
+    EXPECT_GT(on.knob.center().x, on.track.center().x);
+    EXPECT_LT(off.knob.center().x, off.track.center().x);
+    const float colourGap = std::abs(on.trackColor.r - off.trackColor.r) + std::abs(on.trackColor.g - off.trackColor.g) +
+                            std::abs(on.trackColor.b - off.trackColor.b);
+    EXPECT_GT(colourGap, 0.3f) << "the track keeps much the same colour";
+    EXPECT_LT(off.iconAlpha, on.iconAlpha);
+    EXPECT_EQ(back.knob, on.knob);
+    EXPECT_EQ(back.word, on.word);
+    EXPECT_EQ(back.iconAlpha, on.iconAlpha);
+  }
+}
+
 // Each potion poured pops the potion by the bar, and the counter swells when its number changes.
 TEST(Pages, PouringPopsThePotionAndTheCounter) {
   Level l;

@@ -16,6 +16,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/PropMotion.h"
 #include "platform/cameras/CameraBrain.h"
+#include "platform/cameras/CameraTour.h"
 #include "platform/cameras/GroupFraming.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/navigation/NavAgent.h"
@@ -42,6 +43,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<FollowTransposer>("FollowTransposer");
   registry.Register<GroupFraming>("GroupFraming");
   registry.Register<CameraBrain>("CameraBrain");
+  registry.Register<CameraTour>("CameraTour");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<AudioListener>("AudioListener");
   registry.Register<AttributionSettings>("AttributionSettings");
