@@ -15,6 +15,7 @@
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/fields/Json.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -69,7 +70,7 @@ struct Fight {
   Fight(int allies, int guards) {
     RegisterEngineComponents(registry);
     RegisterGameComponents(registry);
-    world = std::make_unique<World>(WorldConfig{RESCUE_BENCH_ASSETS, 3, &registry});
+    world = std::make_unique<test::TestWorld>(WorldConfig{RESCUE_BENCH_ASSETS, 3}, registry);
     auto file = std::filesystem::temp_directory_path() / ("rescue-bench-fight-" + std::to_string(allies) + ".json");
     std::ofstream(file) << FightScene(allies, guards).dump();
     Status s = world->scenes().LoadFile(file);

@@ -10,6 +10,7 @@
 #include "platform/scene/World.h"
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -23,7 +24,7 @@ struct GameWorld {
   GameWorld() {
     RegisterEngineComponents(registry);
     RegisterGameComponents(registry);
-    world = std::make_unique<World>(WorldConfig{kAssets, 1, &registry});
+    world = std::make_unique<test::TestWorld>(WorldConfig{kAssets, 1}, registry);
   }
 };
 

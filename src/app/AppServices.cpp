@@ -1,26 +1,29 @@
 #include "app/AppServices.h"
 
 #include "platform/audio/AudioService.h"
+#include "platform/backends/null/NullBackends.h"
+#include "platform/backends/openal/OpenAlAudioOutput.h"
 #include "platform/clients/ClientsService.h"
+#include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
 
-#if RESCUE_HAVE_BACKENDS
-#include "platform/backends/openal/OpenAlAudioOutput.h"
-#endif
 
 namespace rescue {
 
-void ConnectSoundAndClients(World& world, const AppOptions& options, const std::filesystem::path& dataDir) {
+EngineBackends ChooseBackends(const AppOptions& options) {
+  EngineBackends backends = NullBackends();
+  if (!options.headless && !options.mute)
+    if (auto device = OpenAlAudioOutput::Open()) backends.audio = std::move(device);
+  return backends;
+}
+
+Status UseDataDirectory(World& world, const std::filesystem::path& dataDir) {
+  if (auto s = world.Service<SaveService>()->UseDataDirectory(dataDir); !s) return s;
   // The clients' records are not worth stopping the game for; their writer reports its own errors.
   (void)world.Service<ClientsService>()->UseDataDirectory(dataDir);
   // The player's sound and music switches hold headless too (scripts read and flip them).
   world.Service<AudioService>()->UseSettingsDirectory(dataDir);
-#if RESCUE_HAVE_BACKENDS
-  if (!options.headless && !options.mute)
-    world.Service<AudioService>()->SetOutput(OpenAlAudioOutput::CreateOrFallBack());
-#else
-  (void)options;
-#endif
+  return Status::Ok();
 }
 
 }  // namespace rescue

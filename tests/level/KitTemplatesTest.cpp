@@ -13,6 +13,7 @@
 #include "platform/scene/World.h"
 #include "platform/fields/Json.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ TEST(KitTemplates, EveryPieceLoadsWithEngineComponentsAlone) {
   ASSERT_GE(files.size(), 20u);
   for (const std::string& f : files) {
     SCOPED_TRACE(f);
-    World world(WorldConfig{kAssets});
+    test::TestWorld world(WorldConfig{kAssets});
     Json scene = {{"format", 1}, {"name", "Piece"}, {"objects", Json::array({{{"template", f}, {"id", "piece"}}})}};
     Status s = LoadEngineOnly(world, scene.dump());
     ASSERT_TRUE(s.ok()) << s.error();
@@ -67,7 +68,7 @@ TEST(KitTemplates, TheCatalogueSceneHoldsEveryPiece) {
   };
   walk(scene["objects"]);
   for (const std::string& f : KitFiles()) EXPECT_TRUE(shown.count(f)) << f << " is missing from scenes/Kit.json";
-  World world(WorldConfig{kAssets});
+  test::TestWorld world(WorldConfig{kAssets});
   Status s = world.scenes().LoadFile(kAssets / "scenes/Kit.json");
   EXPECT_TRUE(s.ok()) << s.error();
 }
@@ -82,7 +83,7 @@ TEST(KitTemplates, MovingPiecesAnswerTheirAnimators) {
                         {"spikes", "animators/trap.json", "Active"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.piece);
-    World world(WorldConfig{kAssets});
+    test::TestWorld world(WorldConfig{kAssets});
     Json scene = {{"format", 1},
                   {"name", "Moving"},
                   {"objects", Json::array({{{"id", "owner"},

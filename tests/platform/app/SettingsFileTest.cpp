@@ -8,6 +8,7 @@
 #include "platform/backends/null/NullAudioOutput.h"
 #include "platform/scene/World.h"
 #include "../save/TempDir.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -50,7 +51,7 @@ TEST(SettingsFile, SoundSwitchesReadBackAndIgnoreWrongValues) {
     SCOPED_TRACE(c.file);
     TempDir dir;
     Write(SettingsFile::PathIn(dir.path()), c.file);
-    World world;
+    test::TestWorld world;
     AudioService& audio = *world.Service<AudioService>();
     audio.UseSettingsDirectory(dir.path());
     EXPECT_EQ(audio.soundOn(), c.sound);
