@@ -3,16 +3,20 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps build play test bench install fuzz sanitize clean
+.PHONY: deps configure build play test bench install fuzz sanitize clean
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game: its assets are read from the source tree, so no test or tool is built first.
+play: configure
+	@cmake --build $(BUILD) --target rescue-run -j $(JOBS)
 	$(BUILD)/rescue-run $(ARGS)
 
 test: build

@@ -25,6 +25,7 @@ struct AppOptions {
   float screenshotAt = 0;
   bool showHelp = false;
   bool showVersion = false;
+  bool verbose = false;      // the engine's debug lines and the sound and display details
 };
 
 struct ParsedOptions {
@@ -34,5 +35,7 @@ struct ParsedOptions {
 
 ParsedOptions ParseCommandLine(int argc, const char* const* argv);
 std::string UsageText();
+// The usage line and one line per option: what it does, its default and an example.
+std::string HelpText();
 
 }  // namespace rescue

@@ -1,21 +1,14 @@
 #include "app/AppServices.h"
 
+#include <cstdlib>
+
 #include "platform/audio/AudioService.h"
-#include "platform/backends/null/NullBackends.h"
 #include "platform/backends/openal/OpenAlAudioOutput.h"
 #include "platform/clients/ClientsService.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
 
-
 namespace rescue {
-
-EngineBackends ChooseBackends(const AppOptions& options) {
-  EngineBackends backends = NullBackends();
-  if (!options.headless && !options.mute)
-    if (auto device = OpenAlAudioOutput::Open()) backends.audio = std::move(device);
-  return backends;
-}
 
 Status UseDataDirectory(World& world, const std::filesystem::path& dataDir) {
   if (auto s = world.Service<SaveService>()->UseDataDirectory(dataDir); !s) return s;
@@ -24,6 +17,21 @@ Status UseDataDirectory(World& world, const std::filesystem::path& dataDir) {
   // The player's sound and music switches hold headless too (scripts read and flip them).
   world.Service<AudioService>()->UseSettingsDirectory(dataDir);
   return Status::Ok();
+}
+
+void OpenSoundDevice(World& world, const AppOptions& options) {
+  if (options.headless || options.mute) return;
+  if (auto device = OpenAlAudioOutput::Open()) world.Service<AudioService>()->SetOutput(std::move(device));
+}
+
+void QuietDisplayProbe(const AppOptions& options) {
+  if (options.verbose || options.headless || std::getenv("SDL_VIDEODRIVER")) return;
+  // A Wayland compositor is reached through XDG_RUNTIME_DIR (or an absolute socket path); with
+  // neither, only X11 can offer a display.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool waylandReachable = (runtime && *runtime) || (wayland && wayland[0] == '/');
+  if (!waylandReachable) setenv("SDL_VIDEODRIVER", "x11", 0);
 }
 
 }  // namespace rescue

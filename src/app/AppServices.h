@@ -3,18 +3,23 @@
 
 #include "app/AppOptions.h"
 #include "platform/core/Result.h"
-#include "platform/engine/EngineServices.h"
 
 namespace rescue {
 
 class World;
 
-// The one place the game picks its devices: the sound device unless the run is headless or muted
-// (no device: the null output, with one warning). The window's renderer and input are plugged in
-// by the window loop (WindowApp.cpp), also here in src/app.
-EngineBackends ChooseBackends(const AppOptions& options);
+// The one place the game picks its devices. Every world starts on the null back ends (installed
+// by main); the window loop (WindowApp.cpp, also here) plugs in its renderer and input.
 
 // Points the saves, the outside clients' records and the sound switches at the data folder.
 Status UseDataDirectory(World& world, const std::filesystem::path& dataDir);
+
+// Puts the sound device in unless the run is headless or muted (no device: the null output, with
+// one warning). Called once the window is open: without a display there is nothing to hear.
+void OpenSoundDevice(World& world, const AppOptions& options);
+
+// Without --verbose, keeps the window system from trying a display server that cannot be there
+// (its failure lines say nothing to a player); the window's own message says what is missing.
+void QuietDisplayProbe(const AppOptions& options);
 
 }  // namespace rescue

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -27,7 +28,63 @@ std::string UsageText() {
   return "usage: rescue-run [--headless] [--scene NAME|FILE] [--assets DIR] [--script FILE] [--record FILE]\n"
          "                  [--autoplay [LEVELS]] [--autoplay-style tapper|idle]\n"
          "                  [--seed N] [--dt SECONDS] [--data-dir DIR] [--window WxH] [--fullscreen] [--mute]\n"
-         "                  [--platform ios|other] [--screenshot FILE [--at SECONDS]] [--version] [--help]\n";
+         "                  [--platform ios|other] [--screenshot FILE [--at SECONDS]] [--verbose] [--version] [--help]\n";
+}
+
+namespace {
+
+struct OptionHelp {
+  const char* option;
+  const char* what;
+  const char* byDefault;
+  const char* example;
+};
+
+// One line per option: what it does, what happens without it, and a way to use it.
+constexpr OptionHelp kOptions[] = {
+    {"--headless", "run without a window (needs --script or --autoplay)", "the window opens", "--headless --autoplay 3"},
+    {"--scene NAME|FILE", "start on this scene of the build list, or on a scene file", "the first scene of the build list",
+     "--scene \"Level 4\""},
+    {"--assets DIR", "the assets folder", "the source tree's or the installed assets", "--assets ./assets"},
+    {"--script FILE", "drive the run with a script of steps; probe lines go to standard output", "none",
+     "--script tests/fixtures/app/sandbox.json"},
+    {"--record FILE", "write the run's input as a script that plays it again", "not recorded", "--record /tmp/run.json"},
+    {"--autoplay [LEVELS]", "play by itself for this many levels (at least 1)", "1 when given without a number",
+     "--autoplay 5"},
+    {"--autoplay-style S", "tapper taps through every fight, idle never touches the screen in one", "tapper",
+     "--autoplay-style idle"},
+    {"--seed N", "the random seed; the same seed and input give the same run", "1", "--seed 7"},
+    {"--dt SECONDS", "the fixed frame time of headless and recorded runs (above 0, at most 1)", "1/60 s",
+     "--dt 0.02"},
+    {"--data-dir DIR", "where saves and settings are kept", "$RESCUE_RUN_DATA_DIR, else ~/.local/share/rescue-run",
+     "--data-dir /tmp/rr"},
+    {"--window WxH", "the window's size in pixels, each at least 100", "the last size, else 450x870", "--window 540x1040"},
+    {"--fullscreen", "open the window full screen (F11 switches)", "windowed", "--fullscreen"},
+    {"--mute", "play without sound", "sound on", "--mute"},
+    {"--platform ios|other", "behave as on this platform (for tests)", "other", "--platform ios"},
+    {"--screenshot FILE", "save the window as a PNG at --at seconds of game time, then quit", "none",
+     "--screenshot /tmp/shot.png --at 8"},
+    {"--at SECONDS", "the game time of --screenshot", "0", "--at 12.5"},
+    {"--verbose", "also print the engine's debug lines and the sound and display details", "off", "--verbose"},
+    {"--version", "print the version and quit", "", "--version"},
+    {"--help", "print this help and quit", "", "--help"},
+};
+
+}  // namespace
+
+std::string HelpText() {
+  std::string text = UsageText() + "\noptions:\n";
+  for (const OptionHelp& o : kOptions) {
+    std::string line = "  ";
+    line += o.option;
+    line.resize(std::max<size_t>(line.size() + 1, 24), ' ');
+    line += o.what;
+    line += " (";
+    if (*o.byDefault) line += std::string("default: ") + o.byDefault + "; ";
+    line += std::string("e.g. ") + o.example + ")";
+    text += line + "\n";
+  }
+  return text;
 }
 
 ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
@@ -52,6 +109,7 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
     else if (a == "--mute") o.mute = true;
     else if (a == "--help" || a == "-h") o.showHelp = true;
     else if (a == "--version") o.showVersion = true;
+    else if (a == "--verbose") o.verbose = true;
     else if (a == "--scene") { if (!value(v)) return fail("--scene needs a name or a file"); o.scene = v; }
     else if (a == "--assets") { if (!value(v)) return fail("--assets needs a folder"); o.assets = v; }
     else if (a == "--script") { if (!value(v)) return fail("--script needs a file"); o.script = v; }
@@ -76,8 +134,11 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
         return fail("--window needs WxH, each at least 100");
     } else if (a == "--autoplay") {
       int levels = 1;
-      if (i + 1 < argc && argv[i + 1][0] != '-') {
-        if (!ParseInt(std::string_view(argv[++i]), levels) || levels < 1) return fail("--autoplay takes a number of levels");
+      // A following number, negative ones included, is the count; another option is not.
+      if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
+        std::string_view n = argv[++i];
+        if (!ParseInt(n, levels)) return fail("--autoplay takes a number of levels, not '" + std::string(n) + "'");
+        if (levels < 1) return fail("--autoplay takes a number of levels of at least 1 (got " + std::string(n) + ")");
       }
       o.autoplayLevels = levels;
     } else if (a == "--autoplay-style") {

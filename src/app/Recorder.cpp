@@ -72,7 +72,7 @@ Status Recorder::Write(bool final) const {
 
 Status Recorder::Finish() {
   if (auto s = Write(true); !s) return s;
-  Log::Debug("recorded " + std::to_string(world_.clock().frameCount()) + " frames of input to " + file_.string() +
+  Log::Info("recorded " + std::to_string(world_.clock().frameCount()) + " frames of input to " + file_.string() +
              " (checksum " + ChecksumHex(world_.Checksum()) + ")");
   return {};
 }

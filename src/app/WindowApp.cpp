@@ -103,7 +103,8 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
   world.SetInputSource(&input);
   RenderService* renderService = world.Service<RenderService>();
   if (renderService) renderService->SetBackend(&drawer);
-  // The sound device is the app's choice (src/app), made before the window opens.
+  // The sound device is the app's choice (src/app), made once there is a window to play in.
+  if (options.opened) options.opened(world);
 
   int status = 0;
   bool presentedOnce = false;

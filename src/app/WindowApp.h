@@ -20,6 +20,8 @@ struct WindowOptions {
   // Called before every frame's Tick (a script runner drives the windowed game from here);
   // returning false ends the run.
   std::function<bool(World&)> beforeFrame;
+  // Called once the window is open, before the first frame (the app puts the sound device in).
+  std::function<void(World&)> opened;
 };
 
 // Opens the window, plugs the renderer, input and sound into the world, and runs the frame loop

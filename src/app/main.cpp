@@ -9,6 +9,7 @@
 #include "app/ScriptHooks.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowApp.h"
+#include "platform/backends/null/NullBackends.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/fields/ComponentRegistry.h"
@@ -44,13 +45,17 @@ int main(int argc, char** argv) {
   }
   const AppOptions& options = parsed.options;
   if (options.showHelp) {
-    std::cout << UsageText();
+    std::cout << HelpText();
     return 0;
   }
   if (options.showVersion) {
     std::cout << "rescue-run " << RESCUE_VERSION << "\n";
     return 0;
   }
+
+  // Debug lines are for developers; a player sees what concerns him.
+  Log::SetMinimumLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
+  QuietDisplayProbe(options);
 
   auto assets = FindAssetsFolder(options.assets);
   if (!assets.ok()) return Fail(assets.error());
@@ -68,7 +73,8 @@ int main(int argc, char** argv) {
   if (!dataDir.ok()) return Fail(dataDir.error());
 
   World world(registry, config);
-  InstallEngineServices(world, ChooseBackends(options));
+  // Every run starts on the null back ends; a window puts the sound device in once it is open.
+  InstallEngineServices(world, NullBackends());
   if (options.platform == "ios") world.app().SetPlatform(Platform::IOS);
   if (auto s = UseDataDirectory(world, dataDir.value()); !s) return Fail(s.error());
 
@@ -121,6 +127,7 @@ int main(int argc, char** argv) {
   window.dataDir = dataDir.value();
   window.screenshot = options.screenshot;
   window.screenshotAt = options.screenshotAt;
+  window.opened = [&options](World& w) { OpenSoundDevice(w, options); };
   std::optional<ScriptRun> run;
   if (script) {
     run.emplace(*script, hooks, std::cout);

@@ -1,5 +1,6 @@
 #include "services/QV_AppConfigInit.h"
 
+#include <atomic>
 #include <string>
 
 #include "platform/clients/ClientsService.h"
@@ -11,6 +12,15 @@
 namespace rescue {
 
 Ref<QV_AppConfigInit> QV_AppConfigInit::instance;
+
+namespace {
+// Every world of a process (a benchmark makes many) meets the same outcome: one line says it.
+bool FirstReportOf(DependencyStatus status) {
+  static std::atomic<unsigned> reported{0};
+  unsigned bit = 1u << (static_cast<unsigned>(status) & 31u);
+  return (reported.fetch_or(bit) & bit) == 0;
+}
+}  // namespace
 
 void QV_AppConfigInit::OnCreate() {
   if (instance && instance.get() != this) {
@@ -39,7 +49,7 @@ void QV_AppConfigInit::OnFirstFrame() {
   platform.CheckAndFixDependenciesAsync()->ContinueWith([&platform](DependencyStatus status) {
     if (status == DependencyStatus::Available) {
       (void)platform.DefaultInstance();
-    } else {
+    } else if (FirstReportOf(status)) {
       Log::Error("Could not resolve all app platform dependencies: " + std::string(EnumName(status)) + " (" +
                  std::to_string(static_cast<int>(status)) + ")");
     }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/fields/Json.h"
 #include "support/RunProcess.h"
@@ -25,31 +26,78 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
   auto help = RunGame({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: rescue-run"), std::string::npos);
+  // Every option of the usage line has its own line that says what it does and shows it in use.
+  const std::string usage = help.out.substr(0, help.out.find("\n\n"));
+  std::vector<std::string> optionLines;
+  for (const std::string& line : Lines(help.out))
+    if (line.rfind("  --", 0) == 0) optionLines.push_back(line);
+  for (size_t at = usage.find("[--"); at != std::string::npos; at = usage.find("[--", at + 1)) {
+    std::string option = usage.substr(at + 1, usage.find_first_of(" ]", at + 1) - at - 1);
+    int found = 0;
+    for (const std::string& line : optionLines)
+      if (line.rfind("  " + option + " ", 0) == 0) {
+        ++found;
+        EXPECT_NE(line.find("e.g. " + option), std::string::npos) << line;
+      }
+    EXPECT_EQ(found, 1) << option;
+  }
+  for (const std::string& line : optionLines) {
+    if (line.find("--version") == 2 || line.find("--help") == 2) continue;
+    EXPECT_NE(line.find("default: "), std::string::npos) << line;
+  }
+
   auto version = RunGame({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("rescue-run ", 0), 0u);
-  for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--seed", "x"}, {"--dt", "0"},
-                                       {"--dt", "nan"}, {"--at", "nan"}, {"--window", "10x"}, {"--platform", "mars"}, {"--scene"},
-                                       {"--autoplay-style", "lazy"}, {"--autoplay-style"},
-                                       // An option is no option's value: no file named --scene.
-                                       {"--screenshot", "--scene", "Sandbox"}, {"--data-dir", "--headless"}}) {
-    auto r = RunGame(bad);
-    EXPECT_EQ(r.status, 2) << bad[0];
-    EXPECT_NE(r.err.find("usage:"), std::string::npos) << bad[0];
+  struct Bad {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Bad bads[] = {{{"--bogus"}, "unknown option '--bogus'"}, {{"--seed", "x"}, "--seed"}, {{"--dt", "0"}, "--dt"},
+                      {{"--dt", "nan"}, "--dt"}, {{"--at", "nan"}, "--at"}, {{"--window", "10x"}, "--window"},
+                      {{"--platform", "mars"}, "--platform"}, {{"--scene"}, "--scene"},
+                      {{"--autoplay-style", "lazy"}, "--autoplay-style"}, {{"--autoplay-style"}, "--autoplay-style"},
+                      // A count below one is still a count, and says what it must be.
+                      {{"--autoplay", "0"}, "at least 1"}, {{"--autoplay", "-1"}, "at least 1"},
+                      {{"--autoplay", "many"}, "number of levels"},
+                      // An option is no option's value: no file named --scene.
+                      {{"--screenshot", "--scene", "Sandbox"}, "--screenshot"}, {{"--data-dir", "--headless"}, "--data-dir"}};
+  for (const Bad& bad : bads) {
+    auto r = RunGame(bad.args);
+    EXPECT_EQ(r.status, 2) << bad.args[0];
+    EXPECT_NE(r.err.find(bad.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage:"), std::string::npos) << bad.args[0];
   }
 }
 
-TEST(CommandLine, WithoutADisplayTheGameSaysSoAndEnds) {
-  // Whatever this shell has, the game sees no display at all.
-  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  auto r = RunGame({"--scene", "Sandbox", "--mute"});
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+TEST(CommandLine, WithoutADisplayTheGameSaysSoInOneLineAndEnds) {
+  // Whatever this shell has, the game sees no display at all, nor a desktop session.
+  std::map<std::string, std::string> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
+    if (const char* v = std::getenv(name)) saved[name] = v;
+    unsetenv(name);
+  }
+  auto r = RunGame({"--scene", "Sandbox"});
+  for (auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
   EXPECT_NE(r.status, 0);
+  // No word on sound devices or session folders: only what is missing and what to do instead.
+  EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, DebugLinesOnlyWithVerbose) {
+  // The game manager's debug switch is on in this scene: every animation it plays is a debug line.
+  std::string script = WriteTemp("walk.json", R"({ "steps": [ { "call": "CharacterAnimation.PlayWalkAnim" } ] })");
+  std::vector<std::string> args = {"--headless", "--scene", kFixtures + "/app/debug-lines.json", "--script", script};
+  auto quiet = RunGame(args);
+  args.push_back("--verbose");
+  auto verbose = RunGame(args);
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_EQ(quiet.err.find("Anim Play"), std::string::npos) << quiet.err;
+  EXPECT_NE(verbose.err.find("Anim Play ==> Walker Walk"), std::string::npos) << verbose.err;
+  // Errors are shown either way.
+  EXPECT_NE(quiet.err.find("no Animator"), std::string::npos) << quiet.err;
 }
 
 TEST(CommandLine, BadScriptsAndScenesExitWithTwoAndOneMessage) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "characters/AlliesController.h"
@@ -16,6 +17,7 @@
 #include "level/WaveController.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/rendering/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/fields/Json.h"
 #include "support/GameTestSupport.h"
@@ -174,4 +176,28 @@ TEST(Levels, DifficultyRisesOverTheLevels) {
   }
   EXPECT_EQ(sizes.front().waves, 3) << "level 1 is short";
   EXPECT_GT(sizes.back().guards, 2 * sizes.front().guards);
+}
+
+// Walking the first road of each theme, the top of the view looks above the horizon: the sky shows
+// over the far end of the road.
+TEST(Levels, TheSkyShowsOverTheRoad) {
+  std::set<std::string> themes;
+  for (const std::string& name : LevelNames()) {
+    std::ifstream in(kAssets / "scenes" / (name + ".json"));
+    Json scene = Json::parse(in);
+    if (!themes.insert(scene["render"].dump()).second) continue;  // one level per look
+    SCOPED_TRACE(name);
+    auto gw = test::MakeGameWorld();
+    ASSERT_TRUE(gw->LoadSceneFile(kAssets / "scenes" / (name + ".json")).ok());
+    gw->Run(0.1f);
+    gw->Call("GameManager.StartLevel");
+    gw->Run(2.5f);
+    ASSERT_TRUE(GameManager::instance->player->canRun) << "still on the first road";
+    Camera* cam = Camera::main(**gw);
+    ASSERT_NE(cam, nullptr);
+    const float half = cam->fieldOfView * 0.5f * 3.14159265f / 180;
+    const Vec3 top = cam->transform().rotation() * Vec3{0, std::tan(half), 1};
+    EXPECT_GT(top.y / top.Magnitude(), std::sin(3 * 3.14159265f / 180)) << "the top of the view is below the horizon";
+  }
+  EXPECT_GE(themes.size(), 5u);
 }

@@ -1,7 +1,9 @@
 #include "LevelGen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <set>
 #include <sstream>
@@ -96,6 +98,13 @@ constexpr double kItemSpacing = 4.5;  // metres between traps and potions on a r
 constexpr double kYardLength = 16;    // kit/yard.json along x
 constexpr double kTileSpacing = 1.8;  // reward points apart
 constexpr double kPenZ = 6.4;         // the cage's centre, against the yard's far wall
+
+// Where the hero's camera stands on the road and what it looks at, from the hero along x and up.
+struct Offset2 {
+  double x, y;
+};
+constexpr Offset2 kRoadCamera{-10, 7.5};
+constexpr Offset2 kRoadAim{6, 1.5};
 
 double RoadLength(const WaveRow& w) { return std::max(14.0, 8 + kItemSpacing * (w.traps + w.potions)); }
 
@@ -392,6 +401,24 @@ std::string WriteScene(const Json& scene) {
   return out;
 }
 
+double Luminance(std::string_view hex) {
+  if (hex.size() != 7 || hex[0] != '#') return -1;
+  double channel[3];
+  for (int i = 0; i < 3; ++i) {
+    int v = 0;
+    for (char c : hex.substr(1 + 2 * i, 2)) {
+      int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      if (d < 0) return -1;
+      v = v * 16 + d;
+    }
+    const double s = v / 255.0;  // from the screen's curve to linear light
+    channel[i] = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * channel[0] + 0.7152 * channel[1] + 0.0722 * channel[2];
+}
+
+double BrightnessRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
 bool ParseTable(std::string_view text, const std::string& file, std::vector<LevelRow>& out, std::string& error) {
   out.clear();
   std::istringstream lines{std::string(text)};
@@ -474,6 +501,13 @@ bool ParseThemes(std::string_view text, const std::string& file, std::map<std::s
     th.hillTop = t["hillTop"];
     th.rock = t["rock"];
     th.rockLight = t["rockLight"];
+    for (const std::string* c : {&th.ground, &th.roadSurface, &th.roadWorn, &th.roadEdge, &th.hill, &th.hillTop, &th.rock, &th.rockLight})
+      if (Luminance(*c) < 0) return fail("the colour '" + *c + "' is not #rrggbb");
+    if (double r = BrightnessRatio(Luminance(th.ground), Luminance(th.roadSurface)); r < kRoadGroundRatio) {
+      char text[128];
+      std::snprintf(text, sizeof text, "road and ground differ in brightness by %.2f, at least %.1f is needed", r, kRoadGroundRatio);
+      return fail(text);
+    }
     if (!t.contains("scenery") || !t["scenery"].is_array() || t["scenery"].empty())
       return fail("needs a list \"scenery\" of kit pieces");
     for (const Json& s : t["scenery"]) {
@@ -494,15 +528,19 @@ std::string GenerateLevel(const LevelRow& row, const Theme& theme) {
          {"components", Json::array({Json{{"type", "Camera"}, {"fieldOfView", 50}, {"far", 300}}, Json{{"type", "CameraBrain"}},
                                      Json{{"type", "AudioListener"}}})}});
   // The hero's camera trails a rig that keeps behind the hero, further back and higher in dungeons.
+  // On the road it looks at a point ahead of him, low enough that the sky shows over the far end.
   b.Add({{"id", heroCam}, {"name", "HeroCam"}, {"position", Vec(-9, 11, 0)},
-         {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 10}, {"follow", Ref("camRig")}, {"lookAt", Ref("hero")}},
+         {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 10}, {"follow", Ref("camRig")}, {"lookAt", Ref("camAim")}},
                                      Json{{"type", "FollowTransposer"}, {"followOffset", Vec(0, 0, 0)}, {"binding", "WorldSpace"},
                                           {"damping", Vec(0.25, 0.25, 0.25)}},
                                      Json{{"type", "AimComposer"}, {"horizontalDamping", 0.5}, {"softZoneWidth", 0.8}},
                                      Json{{"type", "CameraNoise"}, {"amplitudeGain", 0}}})}});
   b.Add({{"id", "camRig"}, {"name", "CamRig"}, {"position", Vec(-9, 11, 0)},
-         {"components", Json::array({Json{{"type", "camFollow"}, {"target", Ref("hero")}, {"offset", Vec(-9, 11, 0)},
+         {"components", Json::array({Json{{"type", "camFollow"}, {"target", Ref("hero")}, {"offset", Vec(kRoadCamera.x, kRoadCamera.y, 0)},
                                           {"inDungeonOffset", Vec(-13, 15, -5)}}})}});
+  b.Add({{"id", "camAim"}, {"name", "CamAim"}, {"position", Vec(kRoadAim.x, kRoadAim.y, 0)},
+         {"components", Json::array({Json{{"type", "camFollow"}, {"target", Ref("hero")}, {"offset", Vec(kRoadAim.x, kRoadAim.y, 0)},
+                                          {"inDungeonOffset", Vec(0, 0, 0)}}})}});
   b.Add(Instance("hero", "hero", Vec(0, 0, 0), {{"rotation", Vec(0, 90, 0)}, {"set", {{"PlayerController.vistarigCamera", Ref(heroCam)}}}}));
 
   double start = 0, end = 0;

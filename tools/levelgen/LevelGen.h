@@ -45,6 +45,14 @@ inline constexpr int kSmallCage = 4;   // prisoners the small cage holds
 inline constexpr int kLargeCage = 10;  // and the large one
 inline constexpr int kRewardLabels = 40;  // labels in templates/reward_labels.json: one per prisoner and the hero
 
+// Relative luminance of a "#rrggbb" colour, from 0 (black) to 1 (white); below 0 when it is not one.
+double Luminance(std::string_view hex);
+// How much brighter the lighter of two luminances is than the darker, with the usual 0.05 of flare
+// added to both so that near-blacks do not make huge ratios: 1 means the same brightness.
+double BrightnessRatio(double a, double b);
+// Road and ground at least this far apart in brightness, so the way ahead reads in every theme.
+inline constexpr double kRoadGroundRatio = 1.5;
+
 // Parses the table; a bad row fails with "FILE:LINE: what is wrong".
 bool ParseTable(std::string_view text, const std::string& file, std::vector<LevelRow>& out, std::string& error);
 bool ParseThemes(std::string_view text, const std::string& file, std::map<std::string, Theme>& out, std::string& error);

@@ -42,6 +42,13 @@ AudioService::~AudioService() {
   for (auto& [source, voice] : voices_) output_->Stop(voice);
 }
 
+void AudioService::SetOutput(std::unique_ptr<AudioOutput> output) {
+  if (!output) return;
+  for (auto& [source, voice] : voices_) output_->Stop(voice);
+  voices_.clear();
+  output_ = std::move(output);
+}
+
 Result<AudioClipRef> AudioService::LoadClip(const std::string& relative) const {
   return LoadAudioClip(world_.assets(), relative);
 }

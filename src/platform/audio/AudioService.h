@@ -23,6 +23,10 @@ class AudioService : public WorldService {
   ~AudioService() override;
   ServiceStage stage() const override { return ServiceStage::Audio; }
 
+  // Swaps the output (the app puts the device in once the window is open); sounds playing on the
+  // old one stop. An empty output changes nothing.
+  void SetOutput(std::unique_ptr<AudioOutput> output);
+
   AudioOutput& output() { return *output_; }
   AudioMixer& mixer() { return mixer_; }
 

@@ -77,6 +77,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 

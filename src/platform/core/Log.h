@@ -5,7 +5,8 @@
 
 namespace rescue {
 
-enum class LogLevel { Debug, Warning, Error };
+// Debug lines are for developers (shown with --verbose); Info lines tell the player something.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 // Text may hold <color=NAME>...</color>; the terminal sink turns the tags into ANSI colours on a
 // terminal and strips them otherwise.
@@ -14,6 +15,7 @@ class Log {
   using Sink = std::function<void(LogLevel, std::string_view)>;
 
   static void Debug(std::string_view text);
+  static void Info(std::string_view text);
   static void Warning(std::string_view text);
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);

@@ -438,7 +438,7 @@ void KeyValueStore::NoteWriteResult(const std::string& failure) {
   if (!failure.empty() && failure != savingOff_)
     Log::Error(file_.string() + ": cannot save (" + failure + "); the game goes on and keeps trying");
   else if (failure.empty() && !savingOff_.empty())
-    Log::Debug(file_.string() + ": saving works again");
+    Log::Info(file_.string() + ": saving works again");
   savingOff_ = failure;
 }
 

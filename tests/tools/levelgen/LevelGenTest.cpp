@@ -7,6 +7,7 @@
 #include "LevelGen.h"
 
 namespace fs = std::filesystem;
+using Json = levelgen::Json;
 
 namespace {
 
@@ -74,6 +75,15 @@ TEST(LevelGen, IncompleteThemesAreRefused) {
   EXPECT_FALSE(levelgen::ParseThemes(R"({ "grey": { "render": {}, "ground": "#808080" } })", "themes.json", themes, error));
   EXPECT_NE(error.find("theme 'grey': needs a colour \"roadSurface\""), std::string::npos) << error;
   EXPECT_FALSE(levelgen::ParseThemes("[1, 2]", "themes.json", themes, error));
+  // A road that does not stand out from its land is refused, with the ratio the check found.
+  Json flat = Json::parse(Themes()).begin().value();
+  flat["roadSurface"] = flat["ground"];
+  EXPECT_FALSE(levelgen::ParseThemes(Json{{"flat", flat}}.dump(), "themes.json", themes, error));
+  EXPECT_NE(error.find("theme 'flat': road and ground differ in brightness by 1.00"), std::string::npos) << error;
+  flat["roadSurface"] = "#b0ffee0";
+  EXPECT_FALSE(levelgen::ParseThemes(Json{{"flat", flat}}.dump(), "themes.json", themes, error));
+  EXPECT_NE(error.find("'#b0ffee0' is not #rrggbb"), std::string::npos) << error;
+  EXPECT_NEAR(levelgen::BrightnessRatio(levelgen::Luminance("#000000"), levelgen::Luminance("#FFFFFF")), 21.0, 1e-9);
   EXPECT_TRUE(levelgen::ParseThemes(Themes(), "themes.json", themes, error)) << error;
   EXPECT_GE(themes.size(), 4u);
 }
