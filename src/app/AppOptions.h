@@ -23,6 +23,7 @@ struct AppOptions {
   std::string platform;      // "ios" or "other"
   std::string screenshot;
   float screenshotAt = 0;
+  bool realtime = false;     // a screenshot run draws every frame at the display's pace
   bool showHelp = false;
   bool showVersion = false;
   bool verbose = false;      // the engine's debug lines and the sound and display details

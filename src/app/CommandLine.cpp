@@ -28,7 +28,8 @@ std::string UsageText() {
   return "usage: rescue-run [--headless] [--scene NAME|FILE] [--assets DIR] [--script FILE] [--record FILE]\n"
          "                  [--autoplay [LEVELS]] [--autoplay-style tapper|idle]\n"
          "                  [--seed N] [--dt SECONDS] [--data-dir DIR] [--window WxH] [--fullscreen] [--mute]\n"
-         "                  [--platform ios|other] [--screenshot FILE [--at SECONDS]] [--verbose] [--version] [--help]\n";
+         "                  [--platform ios|other] [--screenshot FILE [--at SECONDS] [--realtime]]\n"
+         "                  [--verbose] [--version] [--help]\n";
 }
 
 namespace {
@@ -65,6 +66,8 @@ constexpr OptionHelp kOptions[] = {
     {"--screenshot FILE", "save the window as a PNG at --at seconds of game time, then quit", "none",
      "--screenshot /tmp/shot.png --at 8"},
     {"--at SECONDS", "the game time of --screenshot", "0", "--at 12.5"},
+    {"--realtime", "draw every frame of a --screenshot run at the display's pace",
+     "only the last half second is drawn, the frames before are simulated", "--realtime"},
     {"--verbose", "also print the engine's debug lines and the sound and display details", "off", "--verbose"},
     {"--version", "print the version and quit", "", "--version"},
     {"--help", "print this help and quit", "", "--help"},
@@ -107,6 +110,7 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
     if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--mute") o.mute = true;
+    else if (a == "--realtime") o.realtime = true;
     else if (a == "--help" || a == "-h") o.showHelp = true;
     else if (a == "--version") o.showVersion = true;
     else if (a == "--verbose") o.verbose = true;
@@ -149,6 +153,7 @@ ParsedOptions ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (!o.screenshot.empty() && o.headless) return fail("--screenshot needs the window (leave out --headless)");
+  if (o.realtime && o.screenshot.empty()) return fail("--realtime goes with --screenshot FILE");
   return parsed;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/backends/sdl_gl/Font.h"
 #include "platform/backends/sdl_gl/FrameBuilder.h"
 #include "platform/backends/sdl_gl/GlRenderer.h"
+#include "platform/backends/sdl_gl/ScreenshotTimer.h"
 #include "platform/backends/sdl_gl/SdlWindow.h"
 #include "platform/backends/sdl_gl/WindowInput.h"
 #include "platform/backends/sdl_gl/WindowRenderer.h"
@@ -35,6 +36,7 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr float kMaxFrameTime = 0.1f;
+constexpr float kProgressFrameEvery = 0.25f;  // seconds of wall time between frames shown while simulating
 
 std::filesystem::path ResolveDataDir(const std::filesystem::path& given) {
   if (!given.empty()) return given;
@@ -108,8 +110,12 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
 
   int status = 0;
   bool presentedOnce = false;
+  bool shotTaken = false;
+  std::optional<gl::ScreenshotTimer> shotTimer;
+  if (screenshotMode) shotTimer.emplace(options.screenshotAt, options.realtime);
   auto last = WallClock::now();
   auto overlayClock = last;
+  auto lastShown = last;
   int overlayFrames = 0;
   while (!world.app().quitRequested()) {
     auto now = WallClock::now();
@@ -127,9 +133,22 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
       drawer.overlay.notice = "Progress is not being saved: " + saves->store().savingOff();
     else
       drawer.overlay.notice.clear();
+    // A fast screenshot run simulates without drawing, but shows a frame now and then so the
+    // window is seen to make progress.
+    bool draw = !shotTimer || shotTimer->DrawsNextFrame();
+    bool show = draw || std::chrono::duration<float>(now - lastShown).count() >= kProgressFrameEvery;
+    if (show) lastShown = now;
+    drawer.drawing = show;
     drawer.drewThisFrame = false;
     world.Tick(dt);
-    if (!drawer.drewThisFrame) drawer.DrawFrame(world);
+
+    gl::ScreenshotTimer::Due due = gl::ScreenshotTimer::Due::NotYet;
+    if (shotTimer) due = shotTimer->AfterFrame(world.clock().time(), world.clock().unscaledDeltaTime());
+    if (due != gl::ScreenshotTimer::Due::NotYet) show = true;
+    if (show && !drawer.drewThisFrame) {
+      drawer.drawing = true;
+      drawer.DrawFrame(world);
+    }
 
     // Read from the game's input so a script's key presses work the same as the keyboard's.
     if (world.input().KeyDown(Key::F3)) drawer.overlay.visible = !drawer.overlay.visible;
@@ -144,20 +163,32 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
       overlayClock = now;
     }
 
-    if (screenshotMode && world.clock().time() + 1e-6 >= options.screenshotAt) {
+    if (due != gl::ScreenshotTimer::Due::NotYet) {
+      if (due == gl::ScreenshotTimer::Due::TimeStoodStill) Log::Warning(shotTimer->StoodStillMessage());
       gl::Letterbox lb = window.letterbox();
       Status s = gl::WritePng(options.screenshot, renderer.ReadPixels(lb.windowWidth, lb.windowHeight), lb.windowWidth, lb.windowHeight);
       if (!s) {
         Log::Error(s.error());
         status = 1;
       }
+      shotTaken = true;
       world.app().Quit();
     }
+    if (!show) continue;
     window.Present();
     if (!presentedOnce) {
       presentedOnce = true;
       if (timing) std::fprintf(stderr, "frame-stats: first-present-ms %.1f\n", MsSinceProcessStart());
     }
+  }
+  // A run that ends before its picture (the window closed, a script or autoplay finished) fails:
+  // a caller waiting for the file must not take success for it.
+  if (screenshotMode && !shotTaken) {
+    char text[160];
+    std::snprintf(text, sizeof text, "screenshot: the run ended at game time %.2f s, before --at %.2f; no picture was written",
+                  world.clock().time(), options.screenshotAt);
+    Log::Error(text);
+    status = 1;
   }
 
   if (timing && drawer.times.frames > 0) {

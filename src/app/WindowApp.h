@@ -15,8 +15,9 @@ struct WindowOptions {
   std::filesystem::path dataDir;           // settings.json lives here; empty: resolved as saves are
   std::filesystem::path screenshot;        // --screenshot FILE: write the frame at screenshotAt, then quit
   double screenshotAt = 0;                 // --at SECONDS of game time
-  bool hiddenWindow = false;
-  float fixedDt = 0;                       // > 0: every frame steps this long (a recorded run), not the clock's time               // no window on screen (benchmarks); drawing still happens
+  bool realtime = false;                   // --realtime: draw every frame of a screenshot run, not only the last half second
+  bool hiddenWindow = false;               // no window on screen (benchmarks); drawing still happens
+  float fixedDt = 0;                       // > 0: every frame steps this long (a recorded run), not the clock's time
   // Called before every frame's Tick (a script runner drives the windowed game from here);
   // returning false ends the run.
   std::function<bool(World&)> beforeFrame;
@@ -26,7 +27,8 @@ struct WindowOptions {
 
 // Opens the window, plugs the renderer, input and sound into the world, and runs the frame loop
 // (poll, Tick, draw, present) until the game quits. Returns the process exit status: 0, or 1 when
-// the window or the renderer cannot start or the screenshot cannot be written (with a message).
+// the window or the renderer cannot start, or the screenshot cannot be written or the run ends
+// before it (with a message).
 int RunWindowedGame(World& world, const WindowOptions& options);
 
 }  // namespace rescue

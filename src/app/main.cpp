@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
   window.dataDir = dataDir.value();
   window.screenshot = options.screenshot;
   window.screenshotAt = options.screenshotAt;
+  window.realtime = options.realtime;
   window.opened = [&options](World& w) { OpenSoundDevice(w, options); };
   std::optional<ScriptRun> run;
   if (script) {

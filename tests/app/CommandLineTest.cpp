@@ -57,6 +57,7 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
                       {{"--dt", "nan"}, "--dt"}, {{"--at", "nan"}, "--at"}, {{"--window", "10x"}, "--window"},
                       {{"--platform", "mars"}, "--platform"}, {{"--scene"}, "--scene"},
                       {{"--autoplay-style", "lazy"}, "--autoplay-style"}, {{"--autoplay-style"}, "--autoplay-style"},
+                      {{"--realtime"}, "--realtime goes with --screenshot"},
                       // A count below one is still a count, and says what it must be.
                       {{"--autoplay", "0"}, "at least 1"}, {{"--autoplay", "-1"}, "at least 1"},
                       {{"--autoplay", "many"}, "number of levels"},

@@ -9,16 +9,41 @@
 
 namespace rescue {
 
-Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::Recompute() const {
+  if (parent_) {
+    // The same arithmetic, in the same order, as walking the chain on every read did.
+    const WorldPose& p = parent_->Pose();
+    world_.position = p.position + p.rotation * Scale(p.scale, localPosition_);
+    world_.rotation = (p.rotation * localRotation_).Normalized();
+    world_.scale = Scale(p.scale, localScale_);
+  } else {
+    world_ = {localPosition_, localRotation_, localScale_};
+  }
+  stale_ = false;
+  matrixStale_ = true;
+  ++version_;
 }
 
-Quat Transform::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+void Transform::MarkStale() {
+  if (stale_) return;
+  stale_ = true;
+  for (Transform* child : children_) child->MarkStale();
 }
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+const Mat4& Transform::localToWorld() const {
+  const WorldPose& w = Pose();
+  if (matrixStale_) {
+    matrix_ = Mat4::Trs(w.position, w.rotation, w.scale);
+    matrixStale_ = false;
+  }
+  return matrix_;
+}
+
+void Transform::Detach() {
+  if (!parent_) return;
+  std::erase(parent_->children_, this);
+  parent_ = nullptr;
+  MarkStale();
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -33,10 +58,12 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::SetPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  MarkStale();
 }
 
 void Transform::SetRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world.Normalized();
+  MarkStale();
 }
 
 void Transform::LookAt(Vec3 point) {
@@ -81,6 +108,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (old) std::erase(old->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  MarkStale();
   if (keepWorld) {
     SetPosition(worldPos);
     SetRotation(worldRot);
@@ -91,6 +119,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     } else {
       localScale_ = worldScale;
     }
+    MarkStale();
   }
   object_->world().OnParentChanged(*object_, old);
 }

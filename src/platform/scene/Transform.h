@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
+#include "platform/core/Mat4.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
 
@@ -8,7 +10,9 @@ namespace rescue {
 
 class SceneObject;
 
-// Local pose relative to the parent; world values are derived on request.
+// Local pose relative to the parent. World values are cached: a local change or re-parent marks the
+// transform and its subtree stale, and a read recomputes only the stale part of its parent chain.
+// A stale transform's descendants are always stale too, so marking stops at the first stale node.
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : object_(&owner) {}
@@ -20,20 +24,38 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkStale();
+  }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q.Normalized();
+    MarkStale();
+  }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkStale();
+  }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  Vec3 position() const { return Pose().position; }
+  Quat rotation() const { return Pose().rotation; }
+  Vec3 lossyScale() const { return Pose().scale; }
+  // Translate * rotate * scale from this transform's space to the world's.
+  const Mat4& localToWorld() const;
   void SetPosition(Vec3 world);
   void SetRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
   void SetPositionAndRotation(Vec3 p, Quat q) { SetPosition(p); SetRotation(q); }
+
+  // Bumped by every change of this transform's world pose (its own or an ancestor's), so caches
+  // derived from it know when to recompute.
+  uint64_t version() const {
+    Pose();
+    return version_;
+  }
 
   Vec3 forward() const { return rotation() * Vec3::Forward(); }
   Vec3 right() const { return rotation() * Vec3::Right(); }
@@ -58,12 +80,30 @@ class Transform {
 
  private:
   friend class World;
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+  };
+  const WorldPose& Pose() const {
+    if (stale_) Recompute();
+    return world_;
+  }
+  void Recompute() const;
+  void MarkStale();
+  void Detach();  // from the parent, keeping the local pose
+
   SceneObject* object_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable WorldPose world_;
+  mutable Mat4 matrix_;
+  mutable uint64_t version_ = 0;
+  mutable bool stale_ = true;
+  mutable bool matrixStale_ = true;
 };
 
 }  // namespace rescue

@@ -51,10 +51,7 @@ void World::Destroy(SceneObject& object) {
 void World::DestroyNow(SceneObject& object) {
   if (object.destroyed_) return;
   DestroyRecursive(object);
-  if (Transform* p = object.transform_.parent_) {
-    std::erase(p->children_, &object.transform_);
-    object.transform_.parent_ = nullptr;
-  }
+  object.transform_.Detach();
   // The memory stays until the end of the frame (CollectGarbage), so callers mid-frame stay safe.
   hasDeadObjects_ = true;
 }

@@ -182,6 +182,92 @@ TEST(Transforms, SlotGridBehindTheHero) {
   ExpectNear(slot0->transform().position(), {18, 0, 1.5f});
 }
 
+namespace {
+
+struct ChainPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+
+// The world pose worked out from the local poses up the chain, with nothing cached.
+ChainPose WalkChain(const Transform& t) {
+  if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+  ChainPose p = WalkChain(*t.parent());
+  return {p.position + p.rotation * Scale(p.scale, t.localPosition()), (p.rotation * t.localRotation()).Normalized(),
+          Scale(p.scale, t.localScale())};
+}
+
+}  // namespace
+
+// Random edits of a small forest (local and world moves, re-parents both ways, destroys), each
+// followed by reads of a few transforms: every cached world pose must equal the walked one exactly,
+// so a subtree left fresh after an ancestor's change shows at once.
+TEST(Transforms, CachedWorldPoseAlwaysMatchesTheChain) {
+  test::TestWorld world;
+  Random rng(7);
+  std::vector<Ref<SceneObject>> nodes;
+  for (int i = 0; i < 24; ++i) {
+    Transform* parent = i > 0 && rng.Range(0, 4) != 0 ? &nodes[rng.Range(0, i)]->transform() : nullptr;
+    SceneObject& o = world.Create("n" + std::to_string(i), parent);
+    o.transform().SetLocalPosition({rng.Range(-3.0f, 3.0f), rng.Range(-3.0f, 3.0f), rng.Range(-3.0f, 3.0f)});
+    nodes.emplace_back(&o);
+  }
+  auto any = [&]() -> Transform* {
+    for (int tries = 0; tries < 50; ++tries)
+      if (Ref<SceneObject>& r = nodes[rng.Range(0, int(nodes.size()))]) return &r->transform();
+    return nullptr;
+  };
+  auto vec = [&](float lo, float hi) { return Vec3{rng.Range(lo, hi), rng.Range(lo, hi), rng.Range(lo, hi)}; };
+  for (int step = 0; step < 2000; ++step) {
+    Transform* t = any();
+    ASSERT_NE(t, nullptr);
+    switch (rng.Range(0, 9)) {
+      case 0: t->SetLocalPosition(vec(-4, 4)); break;
+      case 1: t->SetLocalRotation(Quat::Euler(vec(0, 360))); break;
+      case 2: t->SetLocalScale(vec(0.5f, 2)); break;
+      case 3: t->SetPosition(vec(-4, 4)); break;
+      case 4: t->SetRotation(Quat::Euler(vec(0, 360))); break;
+      case 5: t->SetParent(any(), true); break;
+      case 6: t->SetParent(rng.Range(0, 2) ? any() : nullptr, false); break;
+      case 7: t->Translate(vec(-1, 1)); break;
+      case 8:
+        if (step % 50 == 0) world.DestroyNow(t->object());  // its subtree goes too
+        break;
+    }
+    for (int r = 0; r < 3; ++r) {
+      const Transform* read = any();
+      ChainPose want = WalkChain(*read);
+      ASSERT_EQ(read->position(), want.position) << "step " << step;
+      ASSERT_EQ(read->rotation(), want.rotation) << "step " << step;
+      ASSERT_EQ(read->lossyScale(), want.scale) << "step " << step;
+    }
+  }
+}
+
+TEST(Transforms, MatrixAndVersionFollowTheWorldPose) {
+  test::TestWorld world;
+  SceneObject& root = world.Create("root");
+  SceneObject& child = world.Create("child", &root.transform());
+  SceneObject& other = world.Create("other");
+  child.transform().SetLocalPosition({1, 0, 0});
+  root.transform().SetRotation(Quat::Euler(0, 90, 0));
+  const Transform& c = child.transform();
+  auto matches = [](const Mat4& a, const Mat4& b) { return a.m == b.m; };
+  EXPECT_TRUE(matches(c.localToWorld(), Mat4::Trs(c.position(), c.rotation(), c.lossyScale())));
+  const uint64_t v = c.version();
+  other.transform().SetPosition({5, 5, 5});
+  EXPECT_EQ(c.version(), v) << "an unrelated move is not a change";
+  root.transform().SetLocalScale({2, 2, 2});
+  EXPECT_NE(c.version(), v) << "an ancestor's change is";
+  EXPECT_TRUE(matches(c.localToWorld(), Mat4::Trs(c.position(), c.rotation(), c.lossyScale())));
+  ExpectNear(c.localToWorld().TransformPoint({0, 0, 0}), {0, 0, -2});
+  const uint64_t v2 = c.version();
+  child.transform().SetParent(nullptr, false);
+  EXPECT_NE(c.version(), v2) << "so is leaving the parent";
+  ExpectNear(c.position(), {1, 0, 0});
+}
+
 TEST(Lookups, ComponentsOnObjectChildrenAndWorld) {
   struct Marker : Component {};
   test::TestWorld world;

@@ -27,12 +27,15 @@ class WindowRenderer : public RenderBackend {
   WindowRenderer(SdlWindow& window, GlRenderer& gl, FrameBuilder& builder, Atlas& atlas)
       : window_(window), gl_(gl), builder_(builder), atlas_(atlas) {}
 
-  void Draw(World& world) override { DrawFrame(world); }
+  void Draw(World& world) override {
+    if (drawing) DrawFrame(world);
+  }
   void DrawFrame(World& world);
 
   OverlayInfo overlay;
   FrameTimes times;
   bool drewThisFrame = false;
+  bool drawing = true;  // false while a screenshot run simulates frames it does not show
 
  private:
   SdlWindow& window_;

@@ -44,14 +44,22 @@ class WindowedPages : public ::testing::Test {
   void TearDown() override {
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
-  Shot Run(const std::vector<std::string>& extra, float at) {
-    auto shot = dir / "shot.png";
+  rescue::test::ProcessResult Shoot(const std::vector<std::string>& extra, float at, const std::filesystem::path& shot) {
     std::vector<std::string> args = {"--window", "414x800", "--mute", "--data-dir", dir.string(), "--screenshot",
                                      shot.string(), "--at", std::to_string(at)};
     args.insert(args.end(), extra.begin(), extra.end());
-    auto r = rescue::test::RunGame(args);
+    return rescue::test::RunGame(args);
+  }
+  Shot Run(const std::vector<std::string>& extra, float at) {
+    auto shot = dir / "shot.png";
+    auto r = Shoot(extra, at, shot);
     EXPECT_EQ(r.status, 0) << r.err;
     return Read(shot);
+  }
+  std::filesystem::path Script(const std::string& name, const std::string& text) {
+    auto file = dir / name;
+    std::ofstream(file) << text;
+    return file;
   }
   std::filesystem::path dir;
 };
@@ -85,4 +93,41 @@ TEST_F(WindowedPages, PlayOpensTheHud) {
   EXPECT_LT(pause[0], 110);
   const uint8_t* play = s.at(620, 200);
   EXPECT_FALSE(play[0] > 200 && play[2] < 110 && play[0] > play[1] + 60) << "the menu's play button is gone";
+}
+
+// A shot whose time falls on the pause page, where game time stands still, is taken of that page
+// with a warning rather than never; a run that ends before its shot fails without a file.
+TEST_F(WindowedPages, AScreenshotEitherHappensOrTheRunFails) {
+  auto paused = Script("pause.json", R"({ "steps": [ { "until": "UI_Manager.topPage", "equals": "MenuPage", "timeout": 5 },
+    { "click": "PlayButton" }, { "wait": 1 }, { "click": "PauseButton" }, { "wait": 60 } ] })");
+  auto shot = dir / "paused.png";
+  auto r = Shoot({"--scene", "Level 3", "--script", paused.string()}, 30, shot);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("game time stood still"), std::string::npos) << r.err;
+  Shot s = Read(shot);
+  ASSERT_EQ(s.w, kW);
+  const uint8_t* pause = s.at(60, 1570);
+  EXPECT_FALSE(pause[2] > 200 && pause[0] < 110) << "the HUD's pause button gave way to the pause page";
+
+  auto brief = Script("brief.json", R"({ "steps": [ { "wait": 1 } ] })");
+  auto missing = dir / "never.png";
+  r = Shoot({"--scene", "Level 3", "--script", brief.string()}, 30, missing);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("before --at"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// Frames before the last half second are simulated undrawn at the fixed frame time, so the same
+// seed gives the same picture, pixel for pixel.
+TEST_F(WindowedPages, TheSameSeedGivesTheSamePicture) {
+  auto first = dir / "first.png", second = dir / "second.png";
+  for (const auto& file : {first, second}) {
+    // Each run starts from a fresh save, as the first did.
+    for (const char* f : {"save.db", "save.db-wal", "save.db-shm"}) std::filesystem::remove(dir / f);
+    auto r = Shoot({"--scene", "Level 2", "--autoplay", "--seed", "7"}, 12, file);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  Shot a = Read(first), b = Read(second);
+  ASSERT_EQ(a.w, kW);
+  EXPECT_TRUE(a.rgb == b.rgb);
 }
