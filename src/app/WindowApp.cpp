@@ -102,6 +102,7 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
   // The window's devices: this renderer draws the world, this input feeds it.
   gl::WindowRenderer drawer(window, renderer, builder, atlas);
   gl::WindowInput input(window, world.app());
+  input.SetRaisesFocus(options.pauseOnFocusLoss && !screenshotMode);
   world.SetInputSource(&input);
   RenderService* renderService = world.Service<RenderService>();
   if (renderService) renderService->SetBackend(&drawer);

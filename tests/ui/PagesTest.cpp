@@ -173,6 +173,43 @@ TEST(Pages, PauseThenResumeRestoresTimeAndRefreshesTheHud) {
   EXPECT_EQ(l.ButtonNamed("PauseButton").ListenerCount(), 1);
 }
 
+// Looking away from a level (the window loses focus or is minimised) pauses it; coming back
+// leaves it paused until RESUME. Elsewhere the page stays as it is.
+TEST(Pages, LosingFocusPausesARunningLevelOnly) {
+  struct Case {
+    const char* what;
+    bool play;
+    float timeScale;    // a lesson stops time itself
+    const char* after;  // the top page once focus is lost and back
+  };
+  for (Case c : {Case{"a running level", true, 1, "PausePage"}, Case{"the menu", false, 1, "MenuPage"},
+                 Case{"a lesson", true, 0, "HUDPage"}}) {
+    SCOPED_TRACE(c.what);
+    Level l;
+    if (c.play) l.Play();
+    l.w.clock().SetTimeScale(c.timeScale);
+    l.w.app().RaiseFocus(false);
+    l.w.Tick(kDt);
+    l.w.app().RaiseFocus(true);
+    l.w.Tick(kDt);
+    EXPECT_EQ(l.ui().topPage(), c.after);
+    EXPECT_EQ(l.Visible(), std::set<std::string>{c.after});
+    EXPECT_EQ(l.w.clock().timeScale(), std::string(c.after) == "PausePage" ? 0.0f : c.timeScale);
+  }
+  Level l;
+  l.Play();
+  l.w.app().RaiseFocus(false);
+  l.w.app().RaiseFocus(false);  // minimised after losing focus: still one pause page
+  const double frozenAt = l.w.clock().time();
+  l.gw->Run(0.5f);
+  EXPECT_EQ(l.w.clock().time(), frozenAt);
+  EXPECT_EQ(l.ui().openPages().size(), 1u);
+  l.Click("ResumeButton");
+  EXPECT_EQ(l.ui().topPage(), "HUDPage");
+  l.gw->Run(0.5f);
+  EXPECT_GT(l.w.clock().time(), frozenAt);
+}
+
 // Restart from the pause page reloads the level: a new scene, time running, the menu up.
 TEST(Pages, RestartFromPauseReloadsWithTimeRunning) {
   Level l;

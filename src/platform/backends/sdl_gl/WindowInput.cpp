@@ -26,7 +26,6 @@ std::optional<Key> KeyFromSdl(int k) {
 }
 
 std::optional<Vec2> WindowInput::Logical(float x, float y, bool clamp) const {
-  window_.ToFramebuffer(x, y);
   Letterbox lb = window_.letterbox();
   if (clamp) return lb.ToLogicalClamped(x, y);
   Vec2 p;
@@ -58,8 +57,12 @@ void WindowInput::Handle(const SDL_Event& e, Input& input) {
   switch (e.type) {
     case SDL_QUIT: app_.Quit(); break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app_.RaiseFocus(false);
-      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app_.RaiseFocus(true);
+      // Minimising counts as looking away, whatever the window system says of the focus.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        if (raiseFocus_) app_.RaiseFocus(false);
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        if (raiseFocus_) app_.RaiseFocus(true);
+      }
       else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE) app_.Quit();
       break;

@@ -17,11 +17,16 @@ class SdlWindow;
 
 // The window's events as the game's input: the left mouse button is pointer 0, each touch
 // finger its own pointer from 1 up, positions in logical-screen pixels; keys by the Key enum.
-// Escape also raises back navigation, closing the window quits, focus changes are raised.
+// Escape also raises back navigation, closing the window quits, focus changes are raised
+// (minimising as a loss of focus).
 class WindowInput : public InputSource {
  public:
   WindowInput(SdlWindow& window, Application& app) : window_(window), app_(app) {}
   void Poll(Input& input) override;
+
+  // Off for runs a script, autoplay or a screenshot drives: what the desktop does with the
+  // window's focus must not change their outcome.
+  void SetRaisesFocus(bool raise) { raiseFocus_ = raise; }
 
   // Whether the window changed size since the last call.
   bool TakeResized() { bool t = resized_; resized_ = false; return t; }
@@ -38,6 +43,7 @@ class WindowInput : public InputSource {
   std::map<int64_t, int> fingers_;
   bool mouseDown_ = false;
   bool resized_ = false;
+  bool raiseFocus_ = true;
 };
 
 std::optional<Key> KeyFromSdl(int sdlKeycode);

@@ -58,7 +58,13 @@ TEST(WindowInput, KeysBackFocusAndCloseReachTheGame) {
 
   source.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST), input);
   source.Handle(Window(SDL_WINDOWEVENT_FOCUS_GAINED), input);
-  EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+  source.Handle(Window(SDL_WINDOWEVENT_MINIMIZED), input);  // minimised counts as looking away
+  EXPECT_EQ(focus, (std::vector<bool>{false, true, false}));
+  // A run driven by a script or autoplay hears nothing of the focus.
+  source.SetRaisesFocus(false);
+  source.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST), input);
+  source.Handle(Window(SDL_WINDOWEVENT_MINIMIZED), input);
+  EXPECT_EQ(focus.size(), 3u);
   EXPECT_FALSE(app.quitRequested());
   SDL_Event quit{};
   quit.type = SDL_QUIT;
