@@ -1,0 +1,17 @@
+#include "platform/cameras/CameraKinds.h"
+
+#include "platform/cameras/CameraBrain.h"
+#include "platform/cameras/VirtualCamera.h"
+#include "platform/fields/ComponentRegistry.h"
+
+namespace rescue {
+
+void RegisterCameraKinds(ComponentRegistry& registry) {
+  registry.Register<VirtualCamera>("VirtualCamera");
+  registry.Register<CameraNoise>("CameraNoise");
+  registry.Register<AimComposer>("AimComposer");
+  registry.Register<FollowTransposer>("FollowTransposer");
+  registry.Register<CameraBrain>("CameraBrain");
+}
+
+}  // namespace rescue
