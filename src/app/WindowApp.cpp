@@ -1,5 +1,6 @@
 #include "app/WindowApp.h"
 
+#include <SDL.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
