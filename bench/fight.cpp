@@ -9,7 +9,7 @@
 #include "characters/AlliesController.h"
 #include "characters/Enemy_Base.h"
 #include "characters/PlayerController.h"
-#include "game_flow/GameComponents.h"
+#include "app/GameComponents.h"
 #include "game_flow/GameManager.h"
 #include "platform/scene/World.h"
 #include "platform/fields/ComponentRegistry.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "game_flow/GameComponents.h"
+#include "app/GameComponents.h"
 #include "level/LevelLoaderManager.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"

@@ -1,7 +1,7 @@
 #include "app/AppComponents.h"
 
 #include "app/sandbox/SampleComponents.h"
-#include "game_flow/GameComponents.h"
+#include "app/GameComponents.h"
 #include "platform/fields/ComponentRegistry.h"
 
 namespace rescue {

@@ -22,7 +22,7 @@ class CountingEnemy : public Enemy_Base {
 };
 
 template <class Owner>
-struct Character {
+struct MadeEnemy {
   SceneObject* object;
   Owner* owner;
   HealthScript* health;
@@ -30,7 +30,7 @@ struct Character {
 };
 
 template <class Owner>
-Character<Owner> MakeEnemy(World& world, float health) {
+MadeEnemy<Owner> MakeEnemy(World& world, float health) {
   SceneObject& o = world.Create("Guard");
   Slider& bar = world.Create("Bar", &o.transform()).Add<Slider>();
   Owner& owner = o.Add<Owner>();

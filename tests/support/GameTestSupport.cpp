@@ -6,7 +6,7 @@
 #include <atomic>
 #include <fstream>
 
-#include "game_flow/GameComponents.h"
+#include "app/GameComponents.h"
 #include "platform/loading/Probe.h"
 #include "platform/loading/SceneManager.h"
 #include "support/TestWorld.h"
