@@ -30,13 +30,16 @@
 #include "ui/AnimatorPop.h"
 #include "ui/AttackPlusText.h"
 #include "ui/CoinBar_Item.h"
+#include "ui/DeviceHint.h"
 #include "ui/HUDPage.h"
 #include "ui/LosePage.h"
+#include "ui/MenuInput.h"
 #include "ui/MenuPage.h"
 #include "ui/ObjectPool.h"
 #include "ui/PausePage.h"
 #include "ui/SettingPage.h"
 #include "ui/Setting_Item.h"
+#include "ui/Switch_Item.h"
 #include "ui/UI_Manager.h"
 #include "ui/WinPage.h"
 #include "ui/WinPageProgressBar.h"
@@ -76,14 +79,17 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<AnimatorPop>("AnimatorPop");
   registry.Register<AttackPlusText>("AttackPlusText");
   registry.Register<CoinBar_Item>("CoinBar_Item");
+  registry.Register<DeviceHint>("DeviceHint");
   registry.Register<HUDPage>("HUDPage");
   registry.Register<LosePage>("LosePage");
+  registry.Register<MenuInput>("MenuInput");
   registry.Register<MenuPage>("MenuPage");
   registry.Register<ObjectPool>("ObjectPool");
   registry.Register<PausePage>("PausePage");
   registry.Register<QV::UI::UI_Manager>("UI_Manager");
   registry.Register<SettingPage>("SettingPage");
   registry.Register<Setting_Item>("Setting_Item");
+  registry.Register<Switch_Item>("Switch_Item");
   registry.Register<WinPage>("WinPage");
   registry.Register<WinPageProgressBar>("WinPageProgressBar");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");

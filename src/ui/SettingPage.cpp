@@ -4,37 +4,25 @@
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/Button.h"
-#include "platform/widgets/Image.h"
-#include "platform/widgets/TextLabel.h"
+#include "ui/Switch_Item.h"
 #include "ui/UI_Manager.h"
 
 namespace rescue {
 
 Ref<SettingPage> SettingPage::instance;
 
-namespace {
-void ShowSwitch(const Ref<Image>& icon, const Ref<TextLabel>& state, bool on) {
-  if (icon) {
-    Color c = icon->color();
-    c.a = on ? 1.0f : 0.35f;
-    icon->SetColor(c);
-  }
-  if (state) state->SetText(on ? "ON" : "OFF");
-}
-}  // namespace
-
 void SettingPage::SetValuesOnSceneLoad() {
   if (!instance) instance = Ref<SettingPage>(this);
 }
 
 void SettingPage::SetValues() {
-  if (soundBtn) {
-    soundBtn->RemoveAllListeners();
-    soundBtn->AddListener([this] { ToggleSound(); });
+  if (soundSwitch && soundSwitch->button) {
+    soundSwitch->button->RemoveAllListeners();
+    soundSwitch->button->AddListener([this] { ToggleSound(); });
   }
-  if (musicBtn) {
-    musicBtn->RemoveAllListeners();
-    musicBtn->AddListener([this] { ToggleMusic(); });
+  if (musicSwitch && musicSwitch->button) {
+    musicSwitch->button->RemoveAllListeners();
+    musicSwitch->button->AddListener([this] { ToggleMusic(); });
   }
   if (backBtn) {
     backBtn->RemoveAllListeners();
@@ -68,19 +56,15 @@ void SettingPage::ToggleMusic() {
 }
 
 void SettingPage::ShowSwitches() {
-  ShowSwitch(soundIcon, soundState, soundOn());
-  ShowSwitch(musicIcon, musicState, musicOn());
+  if (soundSwitch) soundSwitch->Show(soundOn());
+  if (musicSwitch) musicSwitch->Show(musicOn());
 }
 
 void SettingPage::Describe(Fields<SettingPage>& f) {
   f.Field("items", &SettingPage::items)
-      .Field("soundBtn", &SettingPage::soundBtn)
-      .Field("musicBtn", &SettingPage::musicBtn)
+      .Field("soundSwitch", &SettingPage::soundSwitch)
+      .Field("musicSwitch", &SettingPage::musicSwitch)
       .Field("backBtn", &SettingPage::backBtn)
-      .Field("soundIcon", &SettingPage::soundIcon)
-      .Field("musicIcon", &SettingPage::musicIcon)
-      .Field("soundState", &SettingPage::soundState)
-      .Field("musicState", &SettingPage::musicState)
       .ReadOnly("soundOn", &SettingPage::soundOn)
       .ReadOnly("musicOn", &SettingPage::musicOn);
   f.Operation("Open", &SettingPage::Open).Operation("SetValues", &SettingPage::SetValues);

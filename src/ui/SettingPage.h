@@ -6,8 +6,7 @@
 namespace rescue {
 
 class Button;
-class Image;
-class TextLabel;
+class Switch_Item;
 
 // The settings page: a sound switch, a music switch and a way back. The switches act at once and
 // are kept with the window's settings, not in the save store.
@@ -15,13 +14,9 @@ class SettingPage : public QV::UI::QV_Page {
  public:
   static Ref<SettingPage> instance;
 
-  Ref<Button> soundBtn;
-  Ref<Button> musicBtn;
+  Ref<Switch_Item> soundSwitch;  // its button toggles the setting, its look shows it
+  Ref<Switch_Item> musicSwitch;
   Ref<Button> backBtn;
-  Ref<Image> soundIcon;   // dimmed while off
-  Ref<Image> musicIcon;
-  Ref<TextLabel> soundState;  // "ON" / "OFF"
-  Ref<TextLabel> musicState;
 
   void SetValues() override;
   void SetValuesOnSceneLoad() override;

@@ -1,6 +1,7 @@
 #include "platform/cameras/CameraKinds.h"
 
 #include "platform/cameras/CameraBrain.h"
+#include "platform/cameras/CameraTour.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/fields/ComponentRegistry.h"
 
@@ -12,6 +13,7 @@ void RegisterCameraKinds(ComponentRegistry& registry) {
   registry.Register<AimComposer>("AimComposer");
   registry.Register<FollowTransposer>("FollowTransposer");
   registry.Register<CameraBrain>("CameraBrain");
+  registry.Register<CameraTour>("CameraTour");
 }
 
 }  // namespace rescue
