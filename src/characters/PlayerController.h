@@ -52,7 +52,11 @@ class PlayerController : public Character {
   float normalSpeed = 0;          // m/s
   float runSpeed = 0;             // m/s
   float ChangeSpeedLerpTime = 1;  // share of the way one speed change goes (clamped to 0..1)
-  float speedFactor = 1;          // kept for the scene; nothing reads it
+
+  // Scene files may set these; no game code reads them.
+  float speedFactor = 1;
+  bool isLevelEnded = false;
+
   float speed = 0;                // m/s, current
   bool canRun = false;
   Ref<RigidBody> rb;
@@ -104,7 +108,6 @@ class PlayerController : public Character {
   Ref<Canvas> playerCanvas;
   Ref<Slider> healthbarSlider;
   Ref<Image> healthbarColorImg;
-  bool isLevelEnded = false;  // unused: the game manager's flag is the one consulted
   bool isWaitingForEnd = false;
 
  private:

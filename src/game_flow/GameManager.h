@@ -47,15 +47,18 @@ class GameManager : public Component {
   std::vector<Ref<SceneObject>> rewardPoints;
   std::vector<Ref<SceneObject>> rewardPointParticles;
   std::vector<Ref<SceneObject>> rewardPointOldQuad;
-  std::vector<Ref<MeshRenderer>> rewardPointRenderer;  // kept for the scene; nothing reads it
+
+  // Scene files may set these; no game code reads them.
+  std::vector<Ref<MeshRenderer>> rewardPointRenderer;
+  bool canShowAttackText = false;
+  std::vector<HealthbarColorsConfig> healthbarColors;
+
   Ref<VirtualCamera> rewardPointCamera;
   bool isLevelEnded = false;
   bool canEnd = false;
-  bool canShowAttackText = false;  // kept for the scene; nothing reads it
   Ref<VirtualCamera> bossCamera;
   bool isBossplayed = false;  // spelt as scene files and probe paths name it
   int thisLevelAlliesCount = 0;
-  std::vector<HealthbarColorsConfig> healthbarColors;  // kept for the scene; nothing reads it
   int level2Xp = 15;
   float levelUpFactor = 1.33f;
   // The multiplier the hero reached on the reward track (the number on his point's label, 2 for "x2");
