@@ -7,6 +7,7 @@
 #include "platform/clients/ClientsService.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
+#include "ui/AccessibilitySettings.h"
 
 namespace rescue {
 
@@ -16,6 +17,7 @@ Status UseDataDirectory(World& world, const std::filesystem::path& dataDir) {
   (void)world.Service<ClientsService>()->UseDataDirectory(dataDir);
   // The player's sound and music switches hold headless too (scripts read and flip them).
   world.Service<AudioService>()->UseSettingsDirectory(dataDir);
+  AccessibilitySettings::Of(world).UseSettingsDirectory(dataDir);
   return Status::Ok();
 }
 
