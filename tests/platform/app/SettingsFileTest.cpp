@@ -9,7 +9,7 @@
 #include "platform/backends/null/NullAudioOutput.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
-#include "../save/TempDir.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace rescue;

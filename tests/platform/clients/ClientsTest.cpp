@@ -12,7 +12,7 @@
 #include "platform/scene/World.h"
 #include "platform/loading/Probe.h"
 #include "platform/loading/SceneManager.h"
-#include "../save/TempDir.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace rescue;

@@ -11,7 +11,7 @@
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
 #include "InChild.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 
