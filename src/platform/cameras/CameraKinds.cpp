@@ -2,6 +2,7 @@
 
 #include "platform/cameras/CameraBrain.h"
 #include "platform/cameras/CameraTour.h"
+#include "platform/cameras/GroupFraming.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/fields/ComponentRegistry.h"
 
@@ -12,6 +13,7 @@ void RegisterCameraKinds(ComponentRegistry& registry) {
   registry.Register<CameraNoise>("CameraNoise");
   registry.Register<AimComposer>("AimComposer");
   registry.Register<FollowTransposer>("FollowTransposer");
+  registry.Register<GroupFraming>("GroupFraming");
   registry.Register<CameraBrain>("CameraBrain");
   registry.Register<CameraTour>("CameraTour");
 }

@@ -8,6 +8,7 @@
 #include "platform/particles/ParticleKinds.h"
 #include "platform/physics/PhysicsKinds.h"
 #include "platform/rendering/RenderingKinds.h"
+#include "platform/scene/SceneKinds.h"
 #include "platform/widgets/WidgetKinds.h"
 
 namespace rescue {
@@ -25,6 +26,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterWidgetKinds(registry);
   RegisterPhysicsKinds(registry);
   RegisterNavigationKinds(registry);
+  RegisterSceneKinds(registry);
 }
 
 }  // namespace rescue
