@@ -33,6 +33,7 @@
 #include "ui/AttackPlusText.h"
 #include "ui/BossHealthBar.h"
 #include "ui/CoinBar_Item.h"
+#include "ui/FightFeedback.h"
 #include "ui/DeviceHint.h"
 #include "ui/HUDPage.h"
 #include "ui/LosePage.h"
@@ -86,6 +87,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<AttackPlusText>("AttackPlusText");
   registry.Register<BossHealthBar>("BossHealthBar");
   registry.Register<CoinBar_Item>("CoinBar_Item");
+  registry.Register<FightFeedback>("FightFeedback");
   registry.Register<DeviceHint>("DeviceHint");
   registry.Register<HUDPage>("HUDPage");
   registry.Register<LosePage>("LosePage");

@@ -1,8 +1,10 @@
 #include "characters/DungeonFraming.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
-#include "characters/Enemy_Base.h"
+#include "characters/Enemy_Boss.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "level/WaveController.h"
@@ -13,7 +15,11 @@
 
 namespace rescue {
 
-void DungeonFraming::Describe(Fields<DungeonFraming>& f) { f.Field("headroom", &DungeonFraming::headroom); }
+void DungeonFraming::Describe(Fields<DungeonFraming>& f) {
+  f.Field("headroom", &DungeonFraming::headroom)
+      .Field("closeUpDistance", &DungeonFraming::closeUpDistance)
+      .Field("closeUpPitch", &DungeonFraming::closeUpPitch);
+}
 
 GroupFraming* DungeonFraming::StageOf(VirtualCamera* camera) {
   if (!camera) return nullptr;
@@ -29,8 +35,40 @@ void DungeonFraming::Release() {
   }
 }
 
+// The intro runs from isBossplayed until the boss joins the fight's list; the close-up is let go
+// with it, and the boss camera eases back while the view returns to the hero.
+void DungeonFraming::FrameBossIntro(GameManager& gm) {
+  Enemy_Boss* boss = gm.BossOfTheLevel().get();
+  VirtualCamera* cam = gm.bossCamera.get();
+  const bool intro = gm.isBossplayed && boss && boss->isAlive && cam &&
+                     std::none_of(gm.enemyList.begin(), gm.enemyList.end(), [boss](const Ref<Enemy_Base>& e) { return e.get() == boss; });
+  if (!intro) {
+    if (VirtualCamera* c = bossCamera_.get())
+      if (auto* stage = c->object().Get<GroupFraming>()) stage->ClearGroup();
+    bossCamera_.reset();
+    return;
+  }
+  GroupFraming* stage = StageOf(cam);
+  if (!bossCamera_) {
+    // Head and shoulders fill the top of the view, clear of the title card below.
+    stage->safeMin = {0.18f, 0.4f};
+    stage->safeMax = {0.82f, 0.86f};
+    stage->minDistance = closeUpDistance;
+    bossCamera_ = Ref<VirtualCamera>(cam);
+  }
+  // Seen from where the staging camera stands, looking down on him a little.
+  Vec3 toBoss = boss->transform().position() - cam->transform().position();
+  toBoss.y = 0;
+  if (toBoss.SqrMagnitude() < 1e-6f) toBoss = Vec3::Forward();
+  const float yaw = std::atan2(toBoss.x, toBoss.z) * 180.0f / 3.14159265f;
+  const float height = boss->playerCanvas ? boss->playerCanvas->transform().position().y - boss->transform().position().y : headroom;
+  // From his chest up.
+  stage->SetGroup({{Ref<SceneObject>(&boss->object()), height, height * 0.45f}}, Quat::Euler(closeUpPitch, yaw, 0));
+}
+
 void DungeonFraming::OnAfterFrame() {
   GameManager* gm = GameManager::instance.get();
+  if (gm) FrameBossIntro(*gm);
   PlayerController* hero = object().Get<PlayerController>();
   if (!gm || !hero || gm->enemyList.empty() || !gm->currentWave) {
     Release();

@@ -7,6 +7,7 @@
 #include "characters/Character.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
+#include "ui/FightFeedback.h"
 
 namespace rescue {
 
@@ -43,6 +44,7 @@ void HealthScript::OnCreate() {
 void HealthScript::ApplyDamage(float damage) {
   if (!alive) return;
   currentHealth -= damage;
+  FightFeedback::Hit(*this, damage);
   SetCharacterHealthbar();
   if (currentHealth > 0) return;
   alive = false;

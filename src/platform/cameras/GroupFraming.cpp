@@ -67,7 +67,7 @@ void GroupFraming::Shape(float dt, float aspect, bool continuous, CameraState& v
       SceneObject* o = t.object.get();
       if (!o || !o->activeInHierarchy()) continue;
       const Vec3 feet = o->transform().position();
-      points_.push_back(feet);
+      points_.push_back(feet + Vec3{0, t.base, 0});
       points_.push_back(feet + Vec3{0, t.height, 0});
     }
     // With nobody left to frame the last goal holds until the group is cleared.

@@ -14,18 +14,20 @@ namespace rescue {
 class SceneObject;
 
 // A virtual camera stage that frames a group. While it has a group, the camera's view keeps every
-// target, from its feet to `height` above them, inside the safe area of the screen (viewport shares,
-// 0..1 from the bottom left), seen along the group's rotation and no nearer than minDistance. The
-// view eases toward that goal, so a fight that spreads or shrinks never jumps, and eases back to the
-// camera's own view once the group is cleared. It shapes the view only: the camera object's
-// transform stays where the other stages put it.
+// target (its span above the feet) inside the safe area of the screen (viewport shares, 0..1 from the
+// bottom left), seen along the group's rotation and no nearer than minDistance. The view eases
+// toward that goal, so a fight that spreads or shrinks never jumps, and eases back to the camera's
+// own view once the group is cleared. It shapes the view only: the camera object's transform stays
+// where the other stages put it.
 class GroupFraming : public Component {
  public:
   static void Describe(Fields<GroupFraming>& f);
 
+  // What of a target must be seen: from `base` to `height` metres above its feet.
   struct Target {
     Ref<SceneObject> object;
     float height = 2;
+    float base = 0;
   };
 
   Vec2 safeMin{0.08f, 0.3f};

@@ -124,6 +124,7 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
   }
   for (MeshRenderer* r : world.FindAll<MeshRenderer>()) {
     if (!r->enabled()) continue;
+    const size_t firstMesh = out.meshes.size();
     const Transform& t = r->transform();
     Mat4 base = Mat4::Trs(t.position(), t.rotation(), t.lossyScale());
     const Vec3 s = r->size;
@@ -153,6 +154,13 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
         break;
       }
     }
+    if (r->flash > 0) {
+      const float k = std::min(1.0f, r->flash);
+      for (size_t i = firstMesh; i < out.meshes.size(); ++i) {
+        Color& c = out.meshes[i].color;
+        c = {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+      }
+    }
   }
   for (ParticleEffect* e : world.FindAll<ParticleEffect>()) {
     // A particle's colour is already faded along its life by the effect.
@@ -172,7 +180,8 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
           const Transform& t = e.canvas->transform();
           UiLayer l;
           l.world = true;
-          l.canvasToWorld = Mat4::Trs(t.position(), e.canvas->DrawRotation(out.cameraPosition), t.lossyScale());
+          l.canvasToWorld = Mat4::Trs(t.position(), e.canvas->DrawRotation(out.cameraPosition),
+                                      t.lossyScale() * e.canvas->DrawScale(out.cameraPosition));
           out.worldCanvases.push_back(std::move(l));
         }
         layer = &out.worldCanvases[it->second];
