@@ -2,7 +2,7 @@
 
 #include "platform/fields/Json.h"
 #include "support/RunProcess.h"
-#include "../platform/save/TempDir.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 using rescue::test::Lines;
