@@ -31,9 +31,10 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/run-benchmarks $(BUILD)-bench
 
-# Never part of `make test`: each fuzz target for FUZZ_SECONDS (default 60), stopping on a crash.
+# Never part of `make test`: each fuzz target for FUZZ_SECONDS (default 60), stopping on a crash;
+# FUZZ_PARALLEL targets at once (default 1).
 fuzz: deps
-	@FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) JOBS=$(JOBS) scripts/fuzz $(TARGETS)
+	@FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) FUZZ_PARALLEL=$(or $(FUZZ_PARALLEL),1) JOBS=$(JOBS) scripts/fuzz $(TARGETS)
 
 # The suite and autoplay of the fixture levels under AddressSanitizer and UBSan.
 sanitize: deps

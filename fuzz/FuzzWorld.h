@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -23,6 +25,19 @@ inline const std::filesystem::path& FuzzAssets() {
       std::filesystem::create_symlink(e.path(), assets / "templates" / e.path().filename());
     for (auto& e : std::filesystem::directory_iterator(real / "scenes"))
       std::filesystem::create_symlink(e.path(), assets / "scenes" / e.path().filename());
+    // Paths a downloaded level may name that are no file to read: a folder, a device that never
+    // ends, a pipe nobody writes to, a link that leads nowhere and one to itself. The dictionary
+    // and the seeds name them as templates, sounds and animators.
+    for (const std::filesystem::path& odd : {assets / "odd", assets / "templates"}) {
+      std::filesystem::create_directories(odd / "folder.json");
+      std::filesystem::create_directories(odd / "folder.wav");
+      std::filesystem::create_symlink("/dev/zero", odd / "zero.json");
+      std::filesystem::create_symlink("/dev/zero", odd / "zero.wav");
+      std::filesystem::create_symlink(odd / "missing.json", odd / "dangling.json");
+      std::filesystem::create_symlink(odd / "loop.json", odd / "loop.json");
+      (void)mkfifo((odd / "pipe.json").c_str(), 0600);
+      (void)mkfifo((odd / "pipe.wav").c_str(), 0600);
+    }
     return assets;
   }();
   return dir;

@@ -146,6 +146,12 @@ bool Autoplay::BeforeFrame(World& world) {
     // The won level is still up until its next level arrives; the loading scene brings it.
     const bool loading = (gm && wonManager_.get() == gm) || (!gm && world.FindFirst<LevelLoaderManager>());
     if (loading) {
+      // A loading scene that says it cannot load its level has nothing more to come.
+      if (LevelLoaderManager* loader = LevelLoaderManager::instance.get(); loader && !loader->loadFailure().empty()) {
+        Log::Error("autoplay: " + loader->loadFailure());
+        Report(world, "the next level did not load");
+        return false;
+      }
       if (loadingSince_ < 0) loadingSince_ = now;
       phaseStart_ = now;  // the settling starts once the level is there
       if (now - loadingSince_ < kLoadingSeconds) return true;

@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
   }
   if (autoplay) window.beforeFrame = [&autoplay](World& w) { return autoplay->BeforeFrame(w); };
   if (recorder) window.fixedDt = options.dt;
+  // Runs that must come out the same every time keep going when the window loses focus.
+  window.pauseOnFocusLoss = !script && !autoplay && !recorder;
   int status = RunWindowedGame(world, window);
   if (status != 0) return finish(status);
   return finish(run ? run->status() : (autoplay ? autoplay->status() : 0));

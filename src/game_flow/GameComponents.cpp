@@ -7,6 +7,7 @@
 #include "characters/EnemyController.h"
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
+#include "characters/SideLook.h"
 #include "characters/camFollow.h"
 #include "game_flow/GameManager.h"
 #include "game_flow/RewardPointSetting.h"
@@ -30,13 +31,17 @@
 #include "ui/AnimatorPop.h"
 #include "ui/AttackPlusText.h"
 #include "ui/CoinBar_Item.h"
+#include "ui/DeviceHint.h"
 #include "ui/HUDPage.h"
 #include "ui/LosePage.h"
+#include "ui/MenuInput.h"
 #include "ui/MenuPage.h"
 #include "ui/ObjectPool.h"
 #include "ui/PausePage.h"
 #include "ui/SettingPage.h"
+#include "ui/TextScale.h"
 #include "ui/Setting_Item.h"
+#include "ui/Switch_Item.h"
 #include "ui/UI_Manager.h"
 #include "ui/WinPage.h"
 #include "ui/WinPageProgressBar.h"
@@ -54,6 +59,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<Enemy_Boss>("Enemy_Boss");
   registry.Register<HealthScript>("HealthScript");
   registry.Register<PlayerController>("PlayerController");
+  registry.Register<SideLook>("SideLook");
   registry.Register<camFollow>("camFollow");
   registry.Register<GameManager>("GameManager");
   registry.Register<RewardPointSetting>("RewardPointSetting");
@@ -76,14 +82,18 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<AnimatorPop>("AnimatorPop");
   registry.Register<AttackPlusText>("AttackPlusText");
   registry.Register<CoinBar_Item>("CoinBar_Item");
+  registry.Register<DeviceHint>("DeviceHint");
   registry.Register<HUDPage>("HUDPage");
   registry.Register<LosePage>("LosePage");
+  registry.Register<MenuInput>("MenuInput");
   registry.Register<MenuPage>("MenuPage");
   registry.Register<ObjectPool>("ObjectPool");
   registry.Register<PausePage>("PausePage");
   registry.Register<QV::UI::UI_Manager>("UI_Manager");
   registry.Register<SettingPage>("SettingPage");
   registry.Register<Setting_Item>("Setting_Item");
+  registry.Register<TextScale>("TextScale");
+  registry.Register<Switch_Item>("Switch_Item");
   registry.Register<WinPage>("WinPage");
   registry.Register<WinPageProgressBar>("WinPageProgressBar");
   registry.Register<DestroyAfterTime>("DestroyAfterTime");

@@ -8,6 +8,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/loading/SceneManager.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
 #include "progression/SaveOrLoadManager.h"
@@ -21,6 +22,13 @@ void LevelLoaderManager::OnCreate() {
   if (!slider)
     if (Slider* first = world().FindFirst<Slider>()) slider = Ref<Slider>(first);
   loadCorutine = {};
+  if (failurePanel) failurePanel->SetActive(false);
+  if (backToFirstLevelButton) {
+    backToFirstLevelButton->RemoveAllListeners();
+    backToFirstLevelButton->AddListener([self = Ref<LevelLoaderManager>(this)] {
+      if (self) self->BackToFirstLevel();
+    });
+  }
 }
 
 void LevelLoaderManager::OnFirstFrame() {
@@ -58,8 +66,7 @@ Routine LevelLoaderManager::LoadScenesAsync(int level) {
   if (minimumSeconds > 0) load->DelayActivationUntil(started + minimumSeconds);
   while (true) {
     if (load->isDone()) {
-      // A level that cannot be loaded leaves the player here: say which, on screen and in the log.
-      if (load->failed() && loadingPercent) loadingPercent->SetText("Cannot load " + LevelSceneName(level));
+      if (load->failed()) ShowLoadFailure("Cannot load " + LevelSceneName(level));
       co_return;
     }
     // The bar shows what is loaded, and no more of it than the time held so far.
@@ -69,6 +76,35 @@ Routine LevelLoaderManager::LoadScenesAsync(int level) {
     if (loadingPercent) loadingPercent->SetText(PercentText(shown));
     co_await NextFrame();
   }
+}
+
+void LevelLoaderManager::ShowLoadFailure(const std::string& message) {
+  // A level that cannot be loaded would leave the player on this screen for ever: say which, on
+  // screen and in the log (the loader's own error line above says why), and offer level 1.
+  loadFailure_ = message;
+  Log::Error("LevelLoaderManager: " + message + "; offering to go back to level 1");
+  if (loadingText) loadingText->SetText(message);
+  else if (loadingPercent) loadingPercent->SetText(message);
+  if (loadingText && loadingPercent) loadingPercent->SetText("");
+  if (failurePanel) failurePanel->SetActive(true);
+  if (slider) slider->object().SetActive(false);
+}
+
+void LevelLoaderManager::BackToFirstLevel() {
+  SaveOrLoadManager* save = SaveOrLoadManager::instance.get();
+  if (!save) {
+    Log::Error("LevelLoaderManager: no save store to go back to level 1 with");
+    return;
+  }
+  loadFailure_.clear();
+  if (failurePanel) failurePanel->SetActive(false);
+  if (loadingText) loadingText->SetText("Loading...");
+  if (slider) {
+    slider->SetValue(0);
+    slider->object().SetActive(true);
+  }
+  save->SetCurrentLevel(1);
+  LoadLevel(1);
 }
 
 void LevelLoaderManager::LoadLoadingScene() { world().scenes().LoadAsync(loadingSceneKey); }
@@ -92,8 +128,13 @@ void LevelLoaderManager::Describe(Fields<LevelLoaderManager>& f) {
       .Field("levelScenesKey", &LevelLoaderManager::levelScenesKey)
       .Field("loadingSceneKey", &LevelLoaderManager::loadingSceneKey)
       .Field("levelsCount", &LevelLoaderManager::levelsCount)
-      .Field("minimumSeconds", &LevelLoaderManager::minimumSeconds);
-  f.Operation("LoadLoadingScene", &LevelLoaderManager::LoadLoadingScene);
+      .Field("minimumSeconds", &LevelLoaderManager::minimumSeconds)
+      .Field("loadingText", &LevelLoaderManager::loadingText)
+      .Field("failurePanel", &LevelLoaderManager::failurePanel)
+      .Field("backToFirstLevelButton", &LevelLoaderManager::backToFirstLevelButton)
+      .ReadOnly("loadFailure", &LevelLoaderManager::loadFailure);
+  f.Operation("LoadLoadingScene", &LevelLoaderManager::LoadLoadingScene)
+      .Operation("BackToFirstLevel", &LevelLoaderManager::BackToFirstLevel);
 }
 
 }  // namespace rescue

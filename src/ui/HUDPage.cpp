@@ -4,13 +4,13 @@
 
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
+#include "level/PlayedLevel.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/TextLabel.h"
-#include "progression/SaveOrLoadManager.h"
 #include "tutorials/FirstSceneTutorial.h"
 #include "ui/PausePage.h"
 #include "ui/UI_Manager.h"
@@ -27,8 +27,7 @@ void HUDPage::SetValues() {
   SetSuperPowerBtn();
   SetPauseBtn();
   if (levelNameText) {
-    int level = SaveOrLoadManager::instance ? SaveOrLoadManager::instance->CurrentLevel() : -1;
-    levelNameText->SetText("Dungeon " + std::to_string(level));
+    levelNameText->SetText("Dungeon " + std::to_string(PlayedLevelNumber(world())));
   }
 }
 

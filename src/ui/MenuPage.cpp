@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "level/PlayedLevel.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/TextLabel.h"
-#include "progression/SaveOrLoadManager.h"
 #include "tutorials/FirstSceneTutorial.h"
 #include "ui/UI_Manager.h"
 
@@ -18,8 +18,7 @@ void MenuPage::SetValuesOnSceneLoad() {
 }
 
 void MenuPage::SetValues() {
-  if (levelNameText && SaveOrLoadManager::instance)
-    levelNameText->SetText("Dungeon " + std::to_string(std::max(SaveOrLoadManager::instance->CurrentLevel(), 1)));
+  if (levelNameText) levelNameText->SetText("Dungeon " + std::to_string(PlayedLevelNumber(world())));
   if (!startButton) return;
   startButton->RemoveAllListeners();
   startButton->AddListener([] {

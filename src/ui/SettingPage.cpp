@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/Button.h"
-#include "platform/widgets/Image.h"
-#include "platform/widgets/TextLabel.h"
+#include "ui/AccessibilitySettings.h"
+#include "ui/Switch_Item.h"
 #include "ui/UI_Manager.h"
 
 namespace rescue {
@@ -13,13 +13,14 @@ namespace rescue {
 Ref<SettingPage> SettingPage::instance;
 
 namespace {
-void ShowSwitch(const Ref<Image>& icon, const Ref<TextLabel>& state, bool on) {
-  if (icon) {
-    Color c = icon->color();
-    c.a = on ? 1.0f : 0.35f;
-    icon->SetColor(c);
-  }
-  if (state) state->SetText(on ? "ON" : "OFF");
+void Wire(const Ref<Switch_Item>& item, std::function<void()> toggle) {
+  if (!item || !item->button) return;
+  item->button->RemoveAllListeners();
+  item->button->AddListener(std::move(toggle));
+}
+
+void Report(const Status& s, const char* what) {
+  if (!s) Log::Warning(std::string(what) + " setting not saved: " + s.error());
 }
 }  // namespace
 
@@ -28,14 +29,11 @@ void SettingPage::SetValuesOnSceneLoad() {
 }
 
 void SettingPage::SetValues() {
-  if (soundBtn) {
-    soundBtn->RemoveAllListeners();
-    soundBtn->AddListener([this] { ToggleSound(); });
-  }
-  if (musicBtn) {
-    musicBtn->RemoveAllListeners();
-    musicBtn->AddListener([this] { ToggleMusic(); });
-  }
+  Wire(soundSwitch, [this] { ToggleSound(); });
+  Wire(musicSwitch, [this] { ToggleMusic(); });
+  Wire(colourSafeSwitch, [this] { ToggleColourSafe(); });
+  Wire(reducedMotionSwitch, [this] { ToggleReducedMotion(); });
+  Wire(largerTextSwitch, [this] { ToggleLargerText(); });
   if (backBtn) {
     backBtn->RemoveAllListeners();
     backBtn->AddListener([] {
@@ -67,24 +65,48 @@ void SettingPage::ToggleMusic() {
   ShowSwitches();
 }
 
+void SettingPage::ToggleColourSafe() {
+  AccessibilitySettings& a = AccessibilitySettings::Of(world());
+  Report(a.SetColourSafe(!a.colourSafe()), "colour-safe");
+  ShowSwitches();
+}
+
+void SettingPage::ToggleReducedMotion() {
+  AccessibilitySettings& a = AccessibilitySettings::Of(world());
+  Report(a.SetReducedMotion(!a.reducedMotion()), "reduced motion");
+  ShowSwitches();
+}
+
+void SettingPage::ToggleLargerText() {
+  AccessibilitySettings& a = AccessibilitySettings::Of(world());
+  Report(a.SetLargerText(!a.largerText()), "larger text");
+  ShowSwitches();
+}
+
 void SettingPage::ShowSwitches() {
-  ShowSwitch(soundIcon, soundState, soundOn());
-  ShowSwitch(musicIcon, musicState, musicOn());
+  if (soundSwitch) soundSwitch->Show(soundOn());
+  if (musicSwitch) musicSwitch->Show(musicOn());
+  const AccessibilitySettings& a = AccessibilitySettings::Of(world());
+  if (colourSafeSwitch) colourSafeSwitch->Show(a.colourSafe());
+  if (reducedMotionSwitch) reducedMotionSwitch->Show(a.reducedMotion());
+  if (largerTextSwitch) largerTextSwitch->Show(a.largerText());
 }
 
 void SettingPage::Describe(Fields<SettingPage>& f) {
   f.Field("items", &SettingPage::items)
-      .Field("soundBtn", &SettingPage::soundBtn)
-      .Field("musicBtn", &SettingPage::musicBtn)
+      .Field("soundSwitch", &SettingPage::soundSwitch)
+      .Field("musicSwitch", &SettingPage::musicSwitch)
+      .Field("colourSafeSwitch", &SettingPage::colourSafeSwitch)
+      .Field("reducedMotionSwitch", &SettingPage::reducedMotionSwitch)
+      .Field("largerTextSwitch", &SettingPage::largerTextSwitch)
       .Field("backBtn", &SettingPage::backBtn)
-      .Field("soundIcon", &SettingPage::soundIcon)
-      .Field("musicIcon", &SettingPage::musicIcon)
-      .Field("soundState", &SettingPage::soundState)
-      .Field("musicState", &SettingPage::musicState)
       .ReadOnly("soundOn", &SettingPage::soundOn)
       .ReadOnly("musicOn", &SettingPage::musicOn);
   f.Operation("Open", &SettingPage::Open).Operation("SetValues", &SettingPage::SetValues);
   f.Operation("ToggleSound", &SettingPage::ToggleSound).Operation("ToggleMusic", &SettingPage::ToggleMusic);
+  f.Operation("ToggleColourSafe", &SettingPage::ToggleColourSafe)
+      .Operation("ToggleReducedMotion", &SettingPage::ToggleReducedMotion)
+      .Operation("ToggleLargerText", &SettingPage::ToggleLargerText);
 }
 
 }  // namespace rescue

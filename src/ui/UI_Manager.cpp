@@ -10,6 +10,7 @@
 #include "platform/loading/SceneManager.h"
 #include "platform/widgets/UiRect.h"
 #include "tutorials/Tutorials.h"
+#include "ui/PausePage.h"
 
 namespace rescue::QV::UI {
 
@@ -37,11 +38,25 @@ void UI_Manager::OnCreate() {
   backToken_ = world().app().AddBackListener([this] {
     if (instance.get() == this) OnBackPressed();
   });
+  focusToken_ = world().app().AddFocusListener([this](bool focused) {
+    if (!focused && instance.get() == this) PauseOnFocusLoss();
+  });
 }
 
 void UI_Manager::OnDestroyed() {
   if (backToken_) world().app().RemoveBackListener(backToken_);
-  backToken_ = 0;
+  if (focusToken_) world().app().RemoveFocusListener(focusToken_);
+  backToken_ = focusToken_ = 0;
+}
+
+// A player who looks away from a level finds it waiting on the pause page. Only the running
+// HUD pauses: the other pages wait for a tap anyway, and a lesson that has stopped time keeps its
+// own overlay (the pause page's RESUME would set the game running under it).
+void UI_Manager::PauseOnFocusLoss() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || !gm->GameIsOnStream || openPagesStack_.empty() || openPagesStack_.back().get() != hud.get()) return;
+  if (world().clock().timeScale() == 0) return;
+  if (PausePage* pause = GetPageOfType<PausePage>()) OpenPage(Ref<QV_Page>(pause));
 }
 
 void UI_Manager::OnFirstFrame() { OpenPage(mainMenu); }

@@ -65,8 +65,10 @@ class UI_Manager : public Component {
 
  private:
   void Hide(QV_Page& page);
+  void PauseOnFocusLoss();
   std::vector<Ref<QV_Page>> openPagesStack_;
   int backToken_ = 0;
+  int focusToken_ = 0;
 };
 
 }  // namespace rescue::QV::UI

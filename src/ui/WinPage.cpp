@@ -8,6 +8,7 @@
 #include "characters/CharacterAnimation.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
+#include "level/PlayedLevel.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -31,7 +32,7 @@ void WireWinButtons(const Ref<Button>& replayBtn, const Ref<Button>& nextLevelBt
   }
   if (nextLevelBtn) {
     nextLevelBtn->RemoveAllListeners();
-    nextLevelBtn->AddListener([button = nextLevelBtn] {
+    nextLevelBtn->AddListener([button = nextLevelBtn, &world = nextLevelBtn->world()] {
       // One press is one level: a second tap while the loading scene comes must not skip one.
       if (button) button->RemoveAllListeners();
       SaveOrLoadManager* save = SaveOrLoadManager::instance.get();
@@ -40,7 +41,8 @@ void WireWinButtons(const Ref<Button>& replayBtn, const Ref<Button>& nextLevelBt
         Log::Error("WinPage: next level needs the save store and the page manager");
         return;
       }
-      save->SetCurrentLevel(save->CurrentLevel() + 1);
+      // Counted from the level just won, also when it was opened directly on a fresh save.
+      save->SetCurrentLevel(PlayedLevelNumber(world) + 1);
       ui->GoToNextLevel();
     });
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/fields/Json.h"
+#include "../platform/save/TempDir.h"
 #include "support/RunProcess.h"
 
 using namespace rescue;
@@ -84,4 +87,27 @@ TEST(Autoplay, TheIdleStyleNeverSpeedsUpTheFights) {
   EXPECT_EQ(fast["outcome"], "won");
   EXPECT_EQ(slow["outcome"], "won");
   EXPECT_GT(slow["t"].get<double>(), fast["t"].get<double>() + 2);
+}
+
+// A level opened directly on a fresh save plays on to the next one (no "Level 0"); a loading scene
+// that cannot load the saved level ends the run with a failing status at once.
+TEST(Autoplay, ALevelOpenedOnAFreshSavePlaysOnAndOneThatCannotLoadEndsTheRun) {
+  TempDir fresh;
+  auto r = RunGame({"--headless", "--autoplay", "2", "--scene", "Level 1", "--data-dir", fresh.path().string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out << r.err;
+  EXPECT_EQ(Json::parse(lines[0])["outcome"], "won");
+  EXPECT_EQ(Json::parse(lines[1])["scene"], "Level 2");
+  EXPECT_EQ(Json::parse(lines[1])["outcome"], "won");
+
+  TempDir broken;
+  const std::string data = broken.path().string() + "/data", script = broken.path().string() + "/save.json";
+  std::ofstream(script) << R"({ "steps": [ { "set_save": { "Data.txt?tag=CURRENT_LEVEL": 0 } } ] })";
+  ASSERT_EQ(RunGame({"--headless", "--scene", "Sandbox", "--script", script, "--data-dir", data}).status, 0);
+  auto stuck = RunGame({"--headless", "--autoplay", "1", "--data-dir", data});
+  EXPECT_EQ(stuck.status, 1);
+  EXPECT_EQ(OnlyLine(stuck)["outcome"], "the next level did not load");
+  EXPECT_NE(stuck.err.find("Cannot load Level 0"), std::string::npos) << stuck.err;
+  EXPECT_LT(OnlyLine(stuck)["t"].get<double>(), 1.0) << "it stops at once, not after a wait";
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
+#include "../platform/save/TempDir.h"
 #include "support/RunProcess.h"
 
 using rescue::test::RunGame;
@@ -28,6 +32,9 @@ TEST(BadInput, InputsThatOnceCrashedTheGameEndItWithOneClearMessage) {
       {"animator-overflow.json", nullptr, "animators/overflow.json: not valid JSON (a number too large at line 2"},
       {"far-ground.json", nullptr, "object 'Floor', field 'position': beyond the world's bound of +-100000 m"},
       {"far-destination.json", nullptr, "field 'NavAgent.destination': beyond the world's bound"},
+      {"clip-is-a-folder.json", nullptr,
+       "clip-is-a-folder.json: object 'Speaker', field 'AudioSource.clip': templates/: cannot read the file: it is a folder, not a file"},
+      {"crowded-object.json", nullptr, "crowded-object.json: object 'Cameras': 65 components on one object; an object holds at most 64"},
       {"empty.json", "wait-overflow.json", "wait-overflow.json: not valid JSON (a number too large at line 1, column 24)"},
       {"empty.json", "long-integer.json", "long-integer.json: not valid JSON (a number too large at line 1"},
   };
@@ -38,5 +45,33 @@ TEST(BadInput, InputsThatOnceCrashedTheGameEndItWithOneClearMessage) {
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+  }
+}
+
+// A scene or a script named on the command line that is no file to read (a device that never
+// ends, a folder, a pipe that never gets a writer, a link to a device) ends the run at once.
+TEST(BadInput, ASceneOrScriptThatIsNotAFileEndsTheRunWithOneClearMessage) {
+  TempDir dir;
+  const std::filesystem::path pipe = dir.path() / "pipe.json";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::filesystem::path link = dir.path() / "zero.json";
+  std::filesystem::create_symlink("/dev/zero", link);
+  const std::string scene = kBad + "/scenes/empty.json", script = kBad + "/scripts/wait.json";
+  struct Case {
+    std::string scene, script, message;
+  };
+  const Case cases[] = {
+      {"/dev/zero", script, "/dev/zero: cannot read the file: it is a device, not a file"},
+      {scene, "/dev/zero", "/dev/zero: cannot read the file: it is a device, not a file"},
+      {kBad + "/scenes/", script, "scenes/: cannot read the file: it is a folder, not a file"},
+      {scene, kBad + "/scripts", "scripts: cannot read the file: it is a folder, not a file"},
+      {pipe.string(), script, "pipe.json: cannot read the file: it is a pipe, not a file"},
+      {scene, link.string(), "zero.json: cannot read the file: it is a device, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene + " " + c.script);
+    auto r = RunGame({"--headless", "--assets", kBad, "--scene", c.scene, "--script", c.script});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
 }

@@ -3,14 +3,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <algorithm>
 #include <set>
 #include <unistd.h>
 #include <string>
 
 #include "platform/animation/Animator.h"
 #include "platform/animation/PropMotion.h"
+#include "platform/cameras/CameraTour.h"
+#include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "platform/widgets/Canvas.h"
 #include "platform/fields/Json.h"
 #include "platform/loading/SceneManager.h"
 
@@ -54,8 +59,8 @@ TEST(KitTemplates, EveryPieceLoadsWithEngineComponentsAlone) {
   }
 }
 
-// The catalogue scene shows every piece, so a new one cannot be left out of it.
-TEST(KitTemplates, TheCatalogueSceneHoldsEveryPiece) {
+// The catalogue scene's tour stops at every piece, so a new one cannot be left out of it.
+TEST(KitTemplates, TheCatalogueTourHoldsEveryPiece) {
   std::ifstream in(kAssets / "scenes/Kit.json");
   Json scene = Json::parse(in);
   std::set<std::string> shown;
@@ -65,11 +70,53 @@ TEST(KitTemplates, TheCatalogueSceneHoldsEveryPiece) {
       if (o.contains("children")) walk(o["children"]);
     }
   };
-  walk(scene["objects"]);
-  for (const std::string& f : KitFiles()) EXPECT_TRUE(shown.count(f)) << f << " is missing from scenes/Kit.json";
+  for (const Json& o : scene["objects"])
+    if (o.contains("components") && o["components"].dump().find("CameraTour") != std::string::npos) walk(o["children"]);
+  for (const std::string& f : KitFiles()) EXPECT_TRUE(shown.count(f)) << f << " is not on the tour of scenes/Kit.json";
   World world(WorldConfig{kAssets});
   Status s = world.scenes().LoadFile(kAssets / "scenes/Kit.json");
   EXPECT_TRUE(s.ok()) << s.error();
+}
+
+// Each stop of the tour shows its piece whole and large on the logical screen, one after another,
+// and the tour comes back to the first after the last.
+TEST(KitTemplates, TheTourShowsEachPieceWholeInTurn) {
+  World world(WorldConfig{kAssets});
+  Status s = world.scenes().LoadFile(kAssets / "scenes/Kit.json");
+  ASSERT_TRUE(s.ok()) << s.error();
+  world.Tick(1.0f / 60);
+  CameraTour* tour = world.FindFirst<CameraTour>();
+  ASSERT_NE(tour, nullptr);
+  const int stops = tour->stopCount();
+  ASSERT_EQ(stops, tour->transform().childCount());
+  const float dt = 1.0f / 30;
+  float t = 0;
+  for (int stop = 0; stop <= stops; ++stop) {
+    // Past the glide into this stop, before the next.
+    const float look = stop * tour->secondsPerStop + tour->glideSeconds + 0.2f;
+    while (t < look) {
+      world.Tick(dt);
+      t += dt;
+    }
+    ASSERT_EQ(tour->stop(), stop % stops);
+    const SceneObject& piece = tour->transform().GetChild(stop % stops)->object();
+    SCOPED_TRACE(piece.name());
+    const Camera& cam = *Camera::main(world);
+    const DrawnBounds b = BoundsOfDrawn(piece);
+    ASSERT_FALSE(b.empty);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 corner{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
+      const Vec3 p = cam.WorldToScreenPoint(corner);
+      ASSERT_GT(p.z, 0) << "a corner is behind the camera";
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    EXPECT_GE(x0, 0);
+    EXPECT_LE(x1, Canvas::kScreenWidth);
+    EXPECT_GE(y0, 0);
+    EXPECT_LE(y1, Canvas::kScreenHeight);
+    EXPECT_TRUE(x1 - x0 > 0.5f * Canvas::kScreenWidth || y1 - y0 > 0.3f * Canvas::kScreenHeight) << "shown too small";
+  }
 }
 
 // Moving pieces name clips their controllers really have, and move when the trigger fires.

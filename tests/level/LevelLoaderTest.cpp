@@ -13,6 +13,7 @@
 #include "platform/loading/SceneManager.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
+#include "platform/widgets/UiLayout.h"
 #include "progression/SaveOrLoadManager.h"
 #include "support/GameTestSupport.h"
 
@@ -143,4 +144,24 @@ TEST(LevelLoader, AMinimumTimeHoldsTheLoadingScreenAndPacesTheBar) {
   EXPECT_GE(held, 0.5);
   EXPECT_LT(held, 0.6);
   EXPECT_GT(last, 0.8f) << "the bar was nearly full before the switch";
+}
+
+// A saved level that is not there (0, left by an older game) does not leave the player on the
+// loading screen: it says which level cannot load, on screen and in the log, and its button goes
+// back to level 1.
+TEST(LevelLoader, ALevelThatCannotLoadIsSaidSoAndTheButtonGoesBackToLevelOne) {
+  Loading l(0);
+  LogCapture log;
+  for (int i = 0; i < 10; ++i) l.w.Tick(kDt);
+  EXPECT_EQ(l.w.scenes().activeSceneName(), "Loading");
+  EXPECT_EQ(LevelLoaderManager::instance->loadFailure(), "Cannot load Level 0");
+  EXPECT_EQ(l.w.FindObject("LoadingText")->Get<TextLabel>()->text(), "Cannot load Level 0");
+  EXPECT_TRUE(l.w.FindObject("Failure")->activeSelf());
+  EXPECT_TRUE(log.Contains("Cannot load Level 0")) << log.text();
+  EXPECT_EQ(l.saved(), 0) << "nothing changes until the player asks";
+
+  ASSERT_TRUE(UiLayout::ClickButton(l.w, "BackButton").ok());
+  l.RunUntilLoaded();
+  EXPECT_EQ(l.w.scenes().activeSceneName(), "Level 1");
+  EXPECT_EQ(l.saved(), 1);
 }

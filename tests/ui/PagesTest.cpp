@@ -173,6 +173,43 @@ TEST(Pages, PauseThenResumeRestoresTimeAndRefreshesTheHud) {
   EXPECT_EQ(l.ButtonNamed("PauseButton").ListenerCount(), 1);
 }
 
+// Looking away from a level (the window loses focus or is minimised) pauses it; coming back
+// leaves it paused until RESUME. Elsewhere the page stays as it is.
+TEST(Pages, LosingFocusPausesARunningLevelOnly) {
+  struct Case {
+    const char* what;
+    bool play;
+    float timeScale;    // a lesson stops time itself
+    const char* after;  // the top page once focus is lost and back
+  };
+  for (Case c : {Case{"a running level", true, 1, "PausePage"}, Case{"the menu", false, 1, "MenuPage"},
+                 Case{"a lesson", true, 0, "HUDPage"}}) {
+    SCOPED_TRACE(c.what);
+    Level l;
+    if (c.play) l.Play();
+    l.w.clock().SetTimeScale(c.timeScale);
+    l.w.app().RaiseFocus(false);
+    l.w.Tick(kDt);
+    l.w.app().RaiseFocus(true);
+    l.w.Tick(kDt);
+    EXPECT_EQ(l.ui().topPage(), c.after);
+    EXPECT_EQ(l.Visible(), std::set<std::string>{c.after});
+    EXPECT_EQ(l.w.clock().timeScale(), std::string(c.after) == "PausePage" ? 0.0f : c.timeScale);
+  }
+  Level l;
+  l.Play();
+  l.w.app().RaiseFocus(false);
+  l.w.app().RaiseFocus(false);  // minimised after losing focus: still one pause page
+  const double frozenAt = l.w.clock().time();
+  l.gw->Run(0.5f);
+  EXPECT_EQ(l.w.clock().time(), frozenAt);
+  EXPECT_EQ(l.ui().openPages().size(), 1u);
+  l.Click("ResumeButton");
+  EXPECT_EQ(l.ui().topPage(), "HUDPage");
+  l.gw->Run(0.5f);
+  EXPECT_GT(l.w.clock().time(), frozenAt);
+}
+
 // Restart from the pause page reloads the level: a new scene, time running, the menu up.
 TEST(Pages, RestartFromPauseReloadsWithTimeRunning) {
   Level l;
@@ -330,6 +367,36 @@ TEST(Pages, NextLevelAddsOneAndGoesThroughTheLoadingScene) {
   EXPECT_TRUE(sawLoading);
 }
 
+// A level opened directly on a fresh save counts as the level its scene is named after: the menu
+// and the HUD name that dungeon (never "Dungeon -1") and next level saves the one after it.
+TEST(Pages, OnAFreshSaveTheLevelNumberComesFromTheSceneName) {
+  const struct {
+    const char* name;
+    int number;
+  } cases[] = {{"Level 7", 7}, {"Level 12", 12}, {"Test Level", 1}, {"Level 0", 1}, {"Level 99999999999", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto gw = test::MakeGameWorld();
+    std::ifstream in(kLevel);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.replace(text.find("\"Test Level\""), 12, std::string("\"") + c.name + "\"");
+    ASSERT_TRUE(gw->LoadSceneText(text).ok());
+    World& w = **gw;
+    for (Timing* t : w.FindAll<Timing>(true)) t->SetEnabled(false);
+    w.Tick(kDt);
+    ASSERT_EQ(SaveOrLoadManager::instance->CurrentLevel(), -1) << "a fresh save";
+    const std::string dungeon = "Dungeon " + std::to_string(c.number);
+    EXPECT_EQ(MenuPage::instance->levelNameText->text(), dungeon);
+    ASSERT_TRUE(UiLayout::ClickButton(w, "PlayButton").ok());
+    w.Tick(kDt);
+    EXPECT_EQ(w.FindObject("DungeonName")->Get<TextLabel>()->text(), dungeon);
+    UI_Manager::instance->OpenPage(Ref<QV_Page>(WinPage::instance.get()));
+    for (int i = 0; i < 200 && !WinPage::instance->finished(); ++i) w.Tick(0.05f);
+    w.FindObject("NextLevelButton")->Get<Button>()->Click();
+    EXPECT_EQ(SaveOrLoadManager::instance->CurrentLevel(), c.number + 1);
+  }
+}
+
 // Sound and music switch at once and are kept beside the window's size, which stays.
 TEST(Pages, SettingsSwitchesActAtOnceAndAreKept) {
   TempDir dir;
@@ -366,6 +433,61 @@ TEST(Pages, SettingsSwitchesActAtOnceAndAreKept) {
 
   l.Click("SettingsBackButton");
   EXPECT_EQ(l.ui().topPage(), "MenuPage");
+}
+
+// A switch shows its state by more than its word: the knob crosses to the other end of its track,
+// the track's colour changes and the icon dims; switching back restores the look exactly.
+TEST(Pages, SwitchesLookDifferentOnAndOff) {
+  TempDir dir;
+  Level l;
+  l.w.Service<AudioService>()->UseSettingsDirectory(dir.path());
+  l.Click("SettingsButton");
+  ASSERT_EQ(l.ui().topPage(), "SettingPage");
+  struct Look {
+    Rect knob, track;
+    Color trackColor;
+    float iconAlpha = 0;
+    std::string word;
+  };
+  for (const std::string name : {"SoundButton", "MusicButton"}) {
+    SCOPED_TRACE(name);
+    SceneObject& button = *l.w.FindObject(name);
+    auto look = [&] {
+      Look k;
+      for (UiRect* r : button.GetAllInChildren<UiRect>()) {
+        if (r->object().name() == "Knob") k.knob = UiLayout::ScreenRect(*r).value_or(Rect{});
+        if (r->object().name() == "Switch") {
+          k.track = UiLayout::ScreenRect(*r).value_or(Rect{});
+          k.trackColor = r->object().Get<Image>()->color();
+        }
+        if (r->object().name() == "Icon") k.iconAlpha = r->object().Get<Image>()->color().a;
+        if (r->object().name() == "State") k.word = r->object().Get<TextLabel>()->text();
+      }
+      return k;
+    };
+    const Look on = look();
+    l.Click(name);
+    const Look off = look();
+    l.Click(name);
+    const Look back = look();
+    EXPECT_EQ(on.word, "ON");
+    EXPECT_EQ(off.word, "OFF");
+    ASSERT_GT(on.knob.width, 0);
+    // Inside the track each time, at its right end when on and its left end when off.
+    for (const Look* k : {&on, &off}) {
+      EXPECT_GE(k->knob.x, k->track.x);
+      EXPECT_LE(k->knob.x + k->knob.width, k->track.x + k->track.width);
+    }
+    EXPECT_GT(on.knob.center().x, on.track.center().x);
+    EXPECT_LT(off.knob.center().x, off.track.center().x);
+    const float colourGap = std::abs(on.trackColor.r - off.trackColor.r) + std::abs(on.trackColor.g - off.trackColor.g) +
+                            std::abs(on.trackColor.b - off.trackColor.b);
+    EXPECT_GT(colourGap, 0.3f) << "the track keeps much the same colour";
+    EXPECT_LT(off.iconAlpha, on.iconAlpha);
+    EXPECT_EQ(back.knob, on.knob);
+    EXPECT_EQ(back.word, on.word);
+    EXPECT_EQ(back.iconAlpha, on.iconAlpha);
+  }
 }
 
 // Each potion poured pops the potion by the bar, and the counter swells when its number changes.

@@ -252,15 +252,23 @@ struct Builder {
                                             {"colors", Json::array({Vec(0.3, 0.8, 0.35), Vec(1, 0.85, 0.2), Vec(1, 0.5, 0.15), Vec(0.9, 0.2, 0.45)})}}})}});
       Add({{"id", "rewardEnd"}, {"name", "RewardEnd"}, {"position", Vec(trackEnd, 0, 0)}});
       Add(Instance("reward_labels", "rewardLabels", Vec(0, 0, 0)));
-      const double mid = (begin + trackEnd) / 2;
-      Add({{"id", "rewardFocus"}, {"name", "RewardFocus"}, {"position", Vec(mid, 0, -1.6)}});
-      const double back = 6 + (trackEnd - begin) * 0.45;  // the longer the row, the further back the view
-      Add({{"id", "rewardCam"}, {"name", "RewardCam"}, {"position", Vec(mid - back, 5 + back * 0.6, -2.5)},
-           {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 0}, {"lookAt", Ref("rewardFocus")}},
+      // The win is seen from high behind the hero wherever his point is: he and his label stand below
+      // the win page's panel, the points he did not reach run up behind it, steep enough that their
+      // labels stay apart on screen.
+      Add({{"id", "rewardFocus"}, {"name", "RewardFocus"}, {"position", Vec(begin, 0, 0)},
+           {"components", Json::array({Json{{"type", "camFollow"}, {"target", Ref("hero")}, {"offset", Vec(7, 0, 0)},
+                                            {"inDungeonOffset", Vec(7, 0, 0)}}})}});
+      Add({{"id", "rewardCam"}, {"name", "RewardCam"}, {"position", Vec(begin - 6, 16, 0)},
+           {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 0}, {"fieldOfView", 50},
+                                            {"follow", Ref("rewardFocus")}, {"lookAt", Ref("rewardFocus")}},
+                                       Json{{"type", "FollowTransposer"}, {"followOffset", Vec(-13, 16, 0)},
+                                            {"binding", "WorldSpace"}, {"damping", Vec(0.4, 0.4, 0.4)}},
                                        Json{{"type", "AimComposer"}, {"horizontalDamping", 0}, {"softZoneWidth", 0.8}}})}});
       (void)points;
       waveComp["rewardCanvas"] = Ref("rewardLabels");
-      waveComp["rewardTextOffset"] = Vec(0, 0.9, -3);
+      // Each label stands on the near half of its tile, centred across it, so the one standing on the
+      // tile is seen above it.
+      waveComp["rewardTextOffset"] = Vec(-0.5, 0.45, 0);
       waveComp["rewardPointBegin"] = Ref("rewardBegin");
       waveComp["rewardPointEnd"] = Ref("rewardEnd");
       waveComp["rewardPointPrefab"] = Json::array({"templates/reward_point_a.json", "templates/reward_point_b.json"});
@@ -555,6 +563,9 @@ std::string GenerateLevel(const LevelRow& row, const Theme& theme) {
   b.Add({{"id", "land"}, {"name", "Land"}, {"position", Vec(end / 2, 0, 0)},
          {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "Plane"}, {"color", theme.ground},
                                           {"size", Vec(end + 80, 1, 130)}}})}});
+  // The main menu looks down on the waiting hero from behind and to his right: nothing may stand in
+  // that stretch of ground, where it would loom through the menu's panels.
+  b.clearings.push_back({-17, 3, 13});
   b.Scenery(end);
   b.Add({{"id", "attackTexts"}, {"name", "AttackTextCanvas"},
          {"components", Json::array({Json{{"type", "Canvas"}, {"mode", "screen"}, {"sortOrder", 5}},

@@ -201,7 +201,7 @@ Result<std::shared_ptr<const AnimatorController>> LoadAnimatorController(const s
                                    it->second.controller->path == relative)
       return it->second.controller;
   }
-  auto json = ReadJsonFile(file.value(), relative);
+  auto json = ReadJsonFile(file.value(), FileKind::Animator, relative);
   if (!json.ok()) return Error{json.error()};
   auto parsed = ParseAnimatorController(json.value(), relative);
   if (!parsed.ok()) return parsed;

@@ -1,23 +1,36 @@
 #include "platform/app/SettingsFile.h"
 
 #include <fstream>
-#include <sstream>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Log.h"
 
 namespace rescue {
 
-Result<Json> SettingsFile::Read(const std::filesystem::path& dataDir) {
-  auto file = PathIn(dataDir);
+namespace {
+
+// The file's text; empty when there is none. An error when it cannot be read as it stands: not a
+// plain file (a link is not followed out of the data folder), too large, or no permission.
+Result<std::string> ReadText(const std::filesystem::path& file) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return Json::object();
-  std::ifstream in(file);
-  if (!in) return Error{file.string() + " cannot be read"};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
+  if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return std::string();
+  return ReadWholeFile(file, FileKind::Settings, file.string(), Links::Refuse);
+}
+
+Result<Json> Parse(const std::filesystem::path& file, const std::string& text) {
+  if (text.empty()) return Json::object();
+  Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return Error{file.string() + " is not a JSON object"};
   return j;
+}
+
+}  // namespace
+
+Result<Json> SettingsFile::Read(const std::filesystem::path& dataDir) {
+  auto file = PathIn(dataDir);
+  auto text = ReadText(file);
+  if (!text.ok()) return Error{text.error()};
+  return Parse(file, text.value());
 }
 
 Status SettingsFile::WriteKey(const std::filesystem::path& dataDir, const std::string& key, const Json& value) {
@@ -26,7 +39,10 @@ Status SettingsFile::WriteKey(const std::filesystem::path& dataDir, const std::s
   std::filesystem::create_directories(dataDir, ec);
   if (ec) return Error{"cannot make " + dataDir.string() + ": " + ec.message()};
   auto file = PathIn(dataDir);
-  auto read = Read(dataDir);
+  // A file that cannot be read is no one's to replace: it stays as it is, and nothing is saved.
+  auto text = ReadText(file);
+  if (!text.ok()) return Error{text.error() + "; it is left as it is and the setting is not saved"};
+  auto read = Parse(file, text.value());
   Json j = read.ok() ? read.value() : Json::object();
   if (!read.ok()) {
     auto aside = file;
@@ -39,6 +55,7 @@ Status SettingsFile::WriteKey(const std::filesystem::path& dataDir, const std::s
   auto tmp = file;
   tmp += ".tmp";
   {
+    std::filesystem::remove(tmp, ec);  // whatever stands there, a link included, is not followed
     std::ofstream out(tmp, std::ios::trunc);
     if (!out) return Error{"cannot write " + tmp.string()};
     out << j.dump(2) << "\n";

@@ -1,10 +1,10 @@
 #include "platform/audio/AudioClip.h"
 
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 
+#include "platform/core/FileReader.h"
 #include "platform/loading/TemplateCache.h"
 
 namespace rescue {
@@ -76,11 +76,10 @@ Result<std::shared_ptr<const AudioClip>> AudioClip::ParseWav(std::span<const uin
 }
 
 Result<std::shared_ptr<const AudioClip>> AudioClip::LoadWav(const std::filesystem::path& file, const std::string& shownName) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{shownName + ": cannot read the file"};
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Error{shownName + ": cannot read the file"};
-  return ParseWav(bytes, shownName);
+  auto read = ReadWholeFile(file, FileKind::Sound, shownName);
+  if (!read.ok()) return Error{read.error()};
+  const std::string& text = read.value();
+  return ParseWav(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), shownName);
 }
 
 Result<AudioClipRef> LoadAudioClip(const std::filesystem::path& assets, const std::string& relative) {

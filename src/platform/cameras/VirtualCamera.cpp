@@ -84,14 +84,25 @@ void VirtualCamera::OnEnabledChanged() {
   if (enabled()) Raise();
 }
 
-void VirtualCamera::UpdateState(float dt, float aspect) {
+CameraStages CameraStages::Of(const SceneObject& object) {
+  CameraStages s;
+  for (const auto& c : object.components()) {
+    if (c->destroyed()) continue;
+    if (!s.body) s.body = dynamic_cast<FollowTransposer*>(c.get());
+    if (!s.aim) s.aim = dynamic_cast<AimComposer*>(c.get());
+    if (!s.noise) s.noise = dynamic_cast<CameraNoise*>(c.get());
+  }
+  return s;
+}
+
+void VirtualCamera::UpdateState(float dt, float aspect, const CameraStages& stages) {
   const uint64_t frame = world().clock().frameCount();
   // Damping needs last frame's view; a camera that was not running starts where its goal is.
   const bool continuous = updatedOnce_ && lastFrame_ + 1 == frame;
   Transform& t = transform();
 
   Vec3 position = t.position();
-  if (auto* body = object().Get<FollowTransposer>(); body && body->isActiveAndEnabled() && follow) {
+  if (auto* body = stages.body; body && body->isActiveAndEnabled() && follow) {
     const Transform& target = follow->transform();
     Vec3 offset = body->followOffset;
     if (body->binding == FollowBinding::LockToTargetWithWorldUp) {
@@ -110,7 +121,7 @@ void VirtualCamera::UpdateState(float dt, float aspect) {
   }
 
   Quat rotation = t.rotation();
-  if (auto* aim = object().Get<AimComposer>(); aim && aim->isActiveAndEnabled() && lookAt) {
+  if (auto* aim = stages.aim; aim && aim->isActiveAndEnabled() && lookAt) {
     Vec3 dir = lookAt->transform().position() - position;
     float horizontal = std::sqrt(dir.x * dir.x + dir.z * dir.z);
     if (dir.SqrMagnitude() > 1e-8f) {
@@ -134,7 +145,7 @@ void VirtualCamera::UpdateState(float dt, float aspect) {
   }
 
   state_ = {position, rotation, fieldOfView};
-  if (auto* noise = object().Get<CameraNoise>(); noise && noise->isActiveAndEnabled()) {
+  if (auto* noise = stages.noise; noise && noise->isActiveAndEnabled()) {
     Vec3 angles, offset;
     noise->Advance(dt, angles, offset);
     state_.rotation = (rotation * Quat::Euler(angles)).Normalized();

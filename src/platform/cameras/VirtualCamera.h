@@ -9,6 +9,17 @@
 namespace rescue {
 
 class SceneObject;
+class FollowTransposer;
+class AimComposer;
+class CameraNoise;
+
+// The stages on a camera's object (the first of each kind), found in one pass over its components.
+struct CameraStages {
+  FollowTransposer* body = nullptr;
+  AimComposer* aim = nullptr;
+  CameraNoise* noise = nullptr;
+  static CameraStages Of(const SceneObject& object);
+};
 
 // A candidate view. The camera brain makes the active one with the highest priority live; among equal
 // priorities the one raised last (priority set, enabled or shown most recently) wins. Its stages on the
@@ -31,8 +42,9 @@ class VirtualCamera : public Component {
   const CameraState& state() const { return state_; }
   bool isLive() const { return live_; }
 
-  // The camera service calls this once a frame for every active camera, before the brains choose.
-  void UpdateState(float dt, float aspect);
+  // The camera service calls this once a frame for every active camera, before the brains choose,
+  // with the stages of the camera's object (shared by every camera on it).
+  void UpdateState(float dt, float aspect, const CameraStages& stages);
 
   void OnCreate() override;
   void OnShown() override;

@@ -1,6 +1,7 @@
 #include "platform/clients/EventLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,13 +55,22 @@ Status EventLog::Append(Json fields) {
 
 Status EventLog::Write(const std::string& line) {
   // One write of the whole line to a file opened for appending keeps lines whole.
-  int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  std::string text = line + "\n";
-  bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  // Only a plain file of its own: a link is not followed out of the data folder, and a pipe or a
+  // device is never waited on.
+  int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   int err = errno;
+  std::string why;
+  if (fd < 0) {
+    why = err == ELOOP ? "it is a symbolic link, and links in the data folder are not followed" : std::strerror(err);
+  } else if (struct stat st {}; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+  } else {
+    std::string text = line + "\n";
+    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) why = std::strerror(errno);
+  }
   if (fd >= 0) ::close(fd);
-  if (ok) return {};
-  std::string message = "cannot write " + file_.string() + ": " + std::strerror(err);
+  if (why.empty()) return {};
+  std::string message = "cannot write " + file_.string() + ": " + why;
   if (!warned_) Log::Error(message);
   warned_ = true;
   pending_.push_back(line);  // kept for a later attempt

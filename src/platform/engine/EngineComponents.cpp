@@ -16,6 +16,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/PropMotion.h"
 #include "platform/cameras/CameraBrain.h"
+#include "platform/cameras/CameraTour.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/particles/ParticleEffect.h"
@@ -39,6 +40,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<AimComposer>("AimComposer");
   registry.Register<FollowTransposer>("FollowTransposer");
   registry.Register<CameraBrain>("CameraBrain");
+  registry.Register<CameraTour>("CameraTour");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<AudioListener>("AudioListener");
   registry.Register<AttributionSettings>("AttributionSettings");

@@ -202,6 +202,11 @@ Result<std::unique_ptr<PreparedObject>> PrepareOwnObject(const ComponentRegistry
   }
   if (obj.contains("components")) {
     if (!obj["components"].is_array()) return ctx.Fail("\"components\" must be a list");
+    // Engine services look up an object's components by type; far more than any object needs would
+    // make each frame crawl.
+    if (obj["components"].size() > kMaxComponentsPerObject)
+      return ctx.Fail(std::to_string(obj["components"].size()) + " components on one object; an object holds at most " +
+                      std::to_string(kMaxComponentsPerObject));
     for (const Json& c : obj["components"])
       if (auto s = LoadComponent(registry, c, *p, ctx); !s) return Error{s.error()};
   }
@@ -269,7 +274,7 @@ ScenePreparation::ScenePreparation(World& world, TemplateCache& templates, std::
     : world_(world), path_(std::move(file)), ctx_(std::move(shownFile), templates) {}
 
 Status ScenePreparation::Begin() {
-  auto json = ReadJsonFile(path_, ctx_.file());
+  auto json = ReadJsonFile(path_, FileKind::Scene, ctx_.file());
   if (!json.ok()) return Error{json.error()};
   json_ = std::move(json.value());
   if (!json_.is_object()) return ctx_.Fail("a scene file is a JSON object");

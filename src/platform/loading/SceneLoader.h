@@ -21,6 +21,9 @@ class Component;
 class TemplateCache;
 class ComponentRegistry;
 
+// The most components one object of a scene or template may have; a file with more is refused.
+inline constexpr size_t kMaxComponentsPerObject = 64;
+
 // One object of a scene or template, with its components made and configured but not yet in a world.
 struct PreparedObject {
   std::string id;

@@ -13,7 +13,7 @@ const std::vector<std::string>& SceneManager::buildList() {
   if (buildListRead_) return buildList_;
   buildListRead_ = true;
   auto file = world_.assets() / "scenes" / "build.json";
-  auto json = ReadJsonFile(file, "scenes/build.json");
+  auto json = ReadJsonFile(file, FileKind::BuildList, "scenes/build.json");
   if (!json.ok()) {
     Log::Error(json.error());
     return buildList_;

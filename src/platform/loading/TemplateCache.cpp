@@ -1,9 +1,7 @@
 #include "platform/loading/TemplateCache.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
-#include <sstream>
 
 namespace rescue {
 
@@ -92,12 +90,10 @@ Result<Json> ParseJsonText(const std::string& text, const std::string& shownName
   return Error{shownName + ": not valid JSON (" + Describe(text, finder) + ")"};
 }
 
-Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shownName) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{shownName + ": cannot read the file"};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseJsonText(ss.str(), shownName);
+Result<Json> ReadJsonFile(const std::filesystem::path& file, FileKind kind, const std::string& shownName, Links links) {
+  auto text = ReadWholeFile(file, kind, shownName, links);
+  if (!text.ok()) return Error{text.error()};
+  return ParseJsonText(text.value(), shownName);
 }
 
 Result<std::filesystem::path> ResolveInside(const std::filesystem::path& root, const std::string& relative) {
@@ -112,7 +108,7 @@ Result<std::shared_ptr<const Template>> TemplateCache::Get(const std::string& pa
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;
   auto file = ResolveInside(assets_, path);
   if (!file.ok()) return Error{file.error()};
-  auto json = ReadJsonFile(file.value(), path);
+  auto json = ReadJsonFile(file.value(), FileKind::Template, path);
   if (!json.ok()) return Error{json.error()};
   Json& j = json.value();
   if (!j.is_object() || !j.contains("object") || !j["object"].is_object())

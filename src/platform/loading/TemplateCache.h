@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Result.h"
 #include "platform/loading/TemplateRef.h"
 
@@ -24,8 +25,9 @@ class TemplateCache {
 // Parses JSON text (comments allowed); any fault, a number past the double range included, is an
 // error naming `shownName` with the line and column.
 Result<Json> ParseJsonText(const std::string& text, const std::string& shownName);
-// Reads a JSON file; the error names the file.
-Result<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shownName);
+// Reads a JSON file of a kind through ReadWholeFile; the error names the file.
+Result<Json> ReadJsonFile(const std::filesystem::path& file, FileKind kind, const std::string& shownName,
+                          Links links = Links::Follow);
 // A path relative to `root` that stays inside it (no absolute paths, no "..").
 Result<std::filesystem::path> ResolveInside(const std::filesystem::path& root, const std::string& relative);
 

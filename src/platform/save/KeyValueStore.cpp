@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -61,18 +62,34 @@ KeyValueStore::Fault Classify(int rc) {
 
 // Holds <dir>/save.db.lock for the life of the store; the kernel lets go when the process ends,
 // however it ends. -1 (with no error) when the folder cannot take the file: nobody can write
-// there then, so there is nothing to guard.
+// there then, so there is nothing to guard. Any other lock that cannot be taken stops the game:
+// running unguarded would let two games write one store.
 Result<int> LockFolder(const std::filesystem::path& dir) {
   std::filesystem::path path = dir / "save.db.lock";
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return -1;
+  const std::string advice = "; remove it, or give this game another --data-dir";
+  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
+  if (fd < 0 && errno != ELOOP) fd = ::open(path.c_str(), O_RDONLY | flags);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ELOOP)
+      return Error{path.string() + " is a symbolic link; links in the data folder are not followed, and without its own lock file the game cannot keep a second game off its saves" + advice};
+    if ((err == EACCES || err == EROFS || err == EPERM) && ::access(dir.c_str(), W_OK) != 0) return -1;
+    return Error{path.string() + ": cannot take the lock that keeps a second game off this data folder (" +
+                 std::strerror(err) + ")" + advice};
+  }
+  if (struct stat st {}; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Error{path.string() + " is not a plain file, so the game cannot lock its data folder" + advice};
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     char buf[32] = {};
     ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
     ::close(fd);
-    if (err != EWOULDBLOCK) return -1;
+    if (err != EWOULDBLOCK)
+      return Error{path.string() + ": cannot take the lock that keeps a second game off this data folder (" +
+                   std::strerror(err) + ")" + advice};
     std::string holder = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
     while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
     return Error{dir.string() + " is in use by another game" + (holder.empty() ? "" : " (process " + holder + ")") +
@@ -82,6 +99,21 @@ Result<int> LockFolder(const std::filesystem::path& dir) {
   std::string pid = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
   return fd;
+}
+
+// The store's file and its journals are plain files of its own: a link would have the store
+// write into whatever it points at, so the store refuses to start and leaves everything as it is.
+Status RefuseLinks(const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::path side = file.string() + suffix;
+    struct stat st {};
+    if (::lstat(side.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode))
+      return Error{side.string() + " is a symbolic link; links in the data folder are not followed, so the save store is left as it is. Put the file itself there, or give another --data-dir"};
+    if (!S_ISREG(st.st_mode))
+      return Error{side.string() + " is not a plain file; it is left as it is. Move it away, or give another --data-dir"};
+  }
+  return {};
 }
 
 // Runs a statement with no parameters; only for fixed schema and pragma text.
@@ -144,6 +176,7 @@ KeyValueStore::~KeyValueStore() {
 
 Status KeyValueStore::Prepare(Fault& fault, bool readOnly) {
   fault = Fault::None;
+  bool marked = false;
   auto fail = [&](const std::string& message) {
     fault = Classify(sqlite3_extended_errcode(db_));
     if (fault == Fault::None) fault = Fault::Unusable;
@@ -170,15 +203,33 @@ Status KeyValueStore::Prepare(Fault& fault, bool readOnly) {
       fault = Fault::Damage;
       return Error{"integrity check failed: " + verdict};
     }
-    // A table of ours has exactly these columns; any other is someone else's file.
-    rc = sqlite3_prepare_v2(db_, "SELECT group_concat(name, ',') FROM pragma_table_info('kv')", -1, &check, nullptr);
-    if (rc != SQLITE_OK) return fail(SqliteError(db_, rc));
-    rc = sqlite3_step(check);
-    std::string columns = rc == SQLITE_ROW && sqlite3_column_text(check, 0)
-                              ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
-                              : "";
-    sqlite3_finalize(check);
-    if (!columns.empty() && columns != "key,type,value") {
+    auto text = [&](const char* sql, std::string& out) {
+      sqlite3_stmt* query = nullptr;
+      int qrc = sqlite3_prepare_v2(db_, sql, -1, &query, nullptr);
+      if (qrc == SQLITE_OK) qrc = sqlite3_step(query);
+      out = qrc == SQLITE_ROW && sqlite3_column_text(query, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(query, 0)) : "";
+      sqlite3_finalize(query);
+      return qrc == SQLITE_ROW || qrc == SQLITE_DONE ? SQLITE_OK : qrc;
+    };
+    // A table of ours has exactly these columns.
+    std::string columns, mark, others;
+    if (int qrc = text("SELECT group_concat(name, ',') FROM pragma_table_info('kv')", columns); qrc != SQLITE_OK)
+      return fail(SqliteError(db_, qrc));
+    if (int qrc = text("PRAGMA application_id", mark); qrc != SQLITE_OK) return fail(SqliteError(db_, qrc));
+    if (int qrc = text("SELECT group_concat(name, ', ') FROM sqlite_schema WHERE name <> 'kv' AND name NOT LIKE 'sqlite_%'", others);
+        qrc != SQLITE_OK)
+      return fail(SqliteError(db_, qrc));
+    const bool ourLayout = columns.empty() || columns == "key,type,value";
+    marked = mark == std::to_string(kApplicationId);
+    // Unmarked, it is an old file of ours only when it holds nothing but our table; anything else
+    // belongs to another program, and nothing is written into it.
+    if (!marked && (mark != "0" || !others.empty() || !ourLayout)) {
+      fault = Fault::Foreign;
+      if (mark != "0") return Error{"it is another program's database (application id " + mark + ")"};
+      return Error{"it is another program's database (it holds " +
+                   (others.empty() ? "a table kv of columns " + columns : "the tables " + others) + ")"};
+    }
+    if (!ourLayout) {
       fault = Fault::Damage;
       return Error{"unexpected table layout (" + columns + ")"};
     }
@@ -206,6 +257,10 @@ Status KeyValueStore::Prepare(Fault& fault, bool readOnly) {
   if (!file_.empty() && sqlite3_db_readonly(db_, "main") == 1) {
     fault = Fault::Unusable;
     return Error{SqliteError(nullptr, SQLITE_READONLY)};
+  }
+  if (!file_.empty() && !marked) {
+    const std::string sql = "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+    if (auto s = Exec(db_, sql.c_str()); !s) return fail(s.error());
   }
   return {};
 }
@@ -249,6 +304,11 @@ std::string ImmutableUri(const std::filesystem::path& file) {
   return uri + "?immutable=1";
 }
 
+std::string ForeignMessage(const std::filesystem::path& file, const std::string& why) {
+  return file.string() + " is not this game's save store: " + why +
+         "; it is left as it is. Move it away, or give another --data-dir";
+}
+
 }  // namespace
 
 Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem::path& directory) {
@@ -257,6 +317,7 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem
     return Error{file.string() + ": cannot open the save store: " + directory.string() + " is not a folder"};
   auto lock = LockFolder(directory);
   if (!lock.ok()) return Error{lock.error()};
+  if (auto s = RefuseLinks(file); !s) return Error{s.error()};
   int lockFd = lock.value();
   struct LockGuard {
     int& fd;
@@ -271,7 +332,8 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem
   auto connect = [&](int flags, bool readOnly, Fault& fault, const std::string& uri = "") {
     std::unique_ptr<KeyValueStore> store(new KeyValueStore());
     store->file_ = file;
-    int rc = sqlite3_open_v2(uri.empty() ? file.c_str() : uri.c_str(), &store->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(uri.empty() ? file.c_str() : uri.c_str(), &store->db_,
+                             flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     Status status = Status(Error{SqliteError(store->db_, rc)});
     if (rc == SQLITE_OK) {
       status = store->Prepare(fault, readOnly);
@@ -293,6 +355,7 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem
     store.reset();  // close before looking at the file again
     if (fault == Fault::Busy)
       return Error{file.string() + ": the save store is held by another program: " + status.error()};
+    if (fault == Fault::Foreign) return Error{ForeignMessage(file, status.error())};
     if (fault == Fault::Unusable) {
       // Nothing wrong with the file, or no file at all: keep it as it is and play on from what
       // it holds, in memory.
@@ -307,6 +370,7 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem
           reader.reset();
           std::tie(reader, readStatus) = connect(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, true, roFault, ImmutableUri(file));
         }
+        if (roFault == Fault::Foreign) return Error{ForeignMessage(file, readStatus.error())};
         if (!readStatus)
           return Error{file.string() + ": cannot read the save store (" + readStatus.error() +
                        "); it is left as it is. Make it readable, or give another --data-dir"};

@@ -21,8 +21,11 @@ class KeyValueStore {
  public:
   enum class ValueType { Int, String, Bool };
   // What kind of failure an open or a write met: someone else holds the file, the file is damaged,
-  // or it cannot be used here (permissions, a full disk, I/O) though nothing says it is damaged.
-  enum class Fault { None, Busy, Damage, Unusable };
+  // it cannot be used here (permissions, a full disk, I/O) though nothing says it is damaged, or it
+  // is another program's database.
+  enum class Fault { None, Busy, Damage, Unusable, Foreign };
+  // The mark in the database header that says the file is this game's store.
+  static constexpr int kApplicationId = 0x5252756E;
 
   // Opens <directory>/save.db and holds <directory>/save.db.lock for as long as it is open, so two
   // games never share one folder. Only a damaged file (not a database, or failing its integrity
@@ -30,7 +33,9 @@ class KeyValueStore {
   // error line, and a fresh store started. A healthy file that cannot be written (full disk,
   // read-only file or folder) stays where it is: its values are read into memory and the store
   // plays on without saving (savingOff() says why, in one logged line). It fails, touching
-  // nothing, when another game holds the folder or the file exists but cannot be read.
+  // nothing, when another game holds the folder, the file exists but cannot be read, it or its
+  // journals are symbolic links, or it is another program's database: one not marked as ours
+  // (kApplicationId) that holds tables of its own. An unmarked file of ours is marked.
   static Result<std::unique_ptr<KeyValueStore>> Open(const std::filesystem::path& directory);
   // A store that lives in memory only (tests and runs with no data folder).
   static std::unique_ptr<KeyValueStore> OpenInMemory();

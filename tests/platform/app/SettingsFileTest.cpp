@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/app/SettingsFile.h"
 #include "platform/audio/AudioService.h"
 #include "platform/backends/null/NullAudioOutput.h"
+#include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "../save/TempDir.h"
 
@@ -55,5 +57,54 @@ TEST(SettingsFile, SoundSwitchesReadBackAndIgnoreWrongValues) {
     audio.UseSettingsDirectory(dir.path());
     EXPECT_EQ(audio.soundOn(), c.sound);
     EXPECT_EQ(audio.musicOn(), c.music);
+  }
+}
+
+// A settings file that cannot be read as it stands (too large, a link out of the data folder)
+// gives the defaults with a warning, and is kept as it is: saving a switch does not replace it.
+TEST(SettingsFile, AFileThatCannotBeReadGivesTheDefaultsAndIsKept) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& file, const std::filesystem::path& elsewhere)> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"huge", [](const std::filesystem::path& f, const std::filesystem::path&) {
+         Write(f, R"({"sound": {"sound": false, "music": false}})");
+         std::filesystem::resize_file(f, 300u << 20);  // sparse: nothing is written
+       }, "too large"},
+      {"link", [](const std::filesystem::path& f, const std::filesystem::path& elsewhere) {
+         Write(elsewhere / "other.json", R"({"sound": {"sound": false, "music": false}})");
+         std::filesystem::create_symlink(elsewhere / "other.json", f);
+       }, "symbolic link"},
+      {"folder", [](const std::filesystem::path& f, const std::filesystem::path&) { std::filesystem::create_directory(f); },
+       "folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, elsewhere;
+    const auto file = SettingsFile::PathIn(dir.path());
+    c.make(file, elsewhere.path());
+    const auto type = std::filesystem::symlink_status(file).type();
+    const auto size = std::filesystem::is_regular_file(file) ? std::filesystem::file_size(file) : 0;
+    const std::string target = Read(elsewhere.path() / "other.json");
+    World world;
+    AudioService& audio = *world.Service<AudioService>();
+    LogCapture log;
+    audio.UseSettingsDirectory(dir.path());
+    EXPECT_TRUE(audio.soundOn());
+    EXPECT_TRUE(audio.musicOn());
+    EXPECT_TRUE(log.Contains(c.why)) << log.text();
+    EXPECT_TRUE(log.Contains("sound and music stay on")) << log.text();
+
+    auto saved = audio.SetSoundOn(false);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_NE(saved.error().find("left as it is"), std::string::npos) << saved.error();
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);
+    if (size) {
+      EXPECT_EQ(std::filesystem::file_size(file), size);
+    }
+    EXPECT_EQ(Read(elsewhere.path() / "other.json"), target) << "the link's target was written";
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.corrupt"));
   }
 }

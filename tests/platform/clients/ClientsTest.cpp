@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <thread>
 
 #include "platform/clients/AttributionSettings.h"
 #include "platform/clients/ClientsService.h"
+#include "platform/clients/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/loading/Probe.h"
@@ -71,6 +73,28 @@ TEST(AnalyticsClient, WritesOneJsonLinePerEventKeepingEarlyEvents) {
                             {"itemType", "gems \"big\"},{\"x\":1"}, {"itemId", "gem_pack_1"}, {"cartType", "shop"}}));
   EXPECT_EQ(lines[3]["eventId"], "AdsData:VideoSeen");
   for (auto& l : lines) EXPECT_TRUE(l["time"].get<std::string>().ends_with("Z"));
+}
+
+// The records go only into plain files of the data folder: a link is not followed (its target
+// stays as it was) and a pipe is never waited on; the lines wait in memory meanwhile.
+TEST(AnalyticsClient, RecordsAreNotWrittenThroughLinksOrIntoPipes) {
+  TempDir dir, elsewhere;
+  const auto target = elsewhere.path() / "other.log";
+  std::ofstream(target) << "someone else's\n";
+  std::filesystem::create_symlink(target, dir.path() / "analytics.jsonl");
+  ASSERT_EQ(mkfifo((dir.path() / "attribution.jsonl").c_str(), 0600), 0);
+  for (const char* name : {"analytics.jsonl", "attribution.jsonl"}) {
+    SCOPED_TRACE(name);
+    EventLog log(name);
+    LogCapture lines;
+    EXPECT_TRUE(log.UseDirectory(dir.path()).ok()) << "nothing waits yet";
+    auto s = log.Append({{"event", "design"}});
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.error().find(std::string("cannot write ") + (dir.path() / name).string()), std::string::npos) << s.error();
+    EXPECT_EQ(log.pending().size(), 1u);
+  }
+  EXPECT_EQ(ReadAll(target), "someone else's\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "analytics.jsonl"));
 }
 
 TEST(AnalyticsClient, BadEventsAreRefusedAndNotWritten) {

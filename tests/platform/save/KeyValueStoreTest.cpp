@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <set>
 
 #include "platform/core/Log.h"
 #include "platform/save/SaveService.h"
@@ -131,13 +132,6 @@ TEST(KeyValueStore, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
            io.seekp(page * 4096);
            io << std::string(12, '\x7f');
          }
-       }},
-      {"someone else's table",
-       [](const std::filesystem::path& f) {
-         sqlite3* db = nullptr;
-         sqlite3_open(f.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE kv (a INTEGER);", nullptr, nullptr, nullptr);
-         sqlite3_close(db);
        }},
   };
   for (const auto& c : cases) {
@@ -328,6 +322,115 @@ TEST(KeyValueStore, AFolderThatCannotHoldTheStoreIsAnError) {
   auto store = KeyValueStore::Open(notAFolder);
   ASSERT_FALSE(store.ok());
   EXPECT_NE(store.error().find(notAFolder.string()), std::string::npos) << store.error();
+}
+
+namespace {
+
+// Runs SQL on a database file outside the store, as another program would.
+void RunSql(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+int ApplicationId(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr);
+  int id = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return id;
+}
+
+std::set<std::string> Names(const std::filesystem::path& dir) {
+  std::set<std::string> out;
+  for (auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename().string());
+  return out;
+}
+
+}  // namespace
+
+// Another program's database under the store's name is never written to nor moved: the open fails
+// and says whose it is not.
+TEST(KeyValueStore, AnotherProgramsDatabaseIsRefusedAndLeftUntouched) {
+  const struct {
+    const char* name;
+    const char* sql;
+  } cases[] = {
+      {"tables of its own", "CREATE TABLE users (id INTEGER, name TEXT); INSERT INTO users VALUES (1, 'ann');"},
+      {"its own kv table", "CREATE TABLE kv (a INTEGER);"},
+      {"our table beside its own", "CREATE TABLE kv (key TEXT PRIMARY KEY, type TEXT, value); CREATE TABLE notes (t TEXT);"},
+      {"another mark", "PRAGMA application_id = 1234;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    RunSql(dir.path() / "save.db", c.sql);
+    const std::string before = Bytes(dir.path() / "save.db");
+    const auto namesBefore = Names(dir.path());
+    auto store = KeyValueStore::Open(dir.path());
+    ASSERT_FALSE(store.ok());
+    EXPECT_NE(store.error().find("is not this game's save store"), std::string::npos) << store.error();
+    EXPECT_NE(store.error().find("left as it is"), std::string::npos) << store.error();
+    EXPECT_TRUE(Bytes(dir.path() / "save.db") == before) << "the other program's file was changed";
+    auto namesAfter = Names(dir.path());
+    namesAfter.erase("save.db.lock");
+    EXPECT_EQ(namesAfter, namesBefore) << "files were made or moved beside it";
+  }
+}
+
+// A save made before the store marked its files opens with everything in it, and is marked.
+TEST(KeyValueStore, AnUnmarkedSaveOfOursOpensWithItsValuesAndIsMarked) {
+  TempDir dir;
+  MakeHealthyStore(dir.path());
+  RunSql(dir.path() / "save.db", "PRAGMA application_id = 0;");
+  ASSERT_EQ(ApplicationId(dir.path() / "save.db"), 0);
+  {
+    auto store = OpenIn(dir.path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->LoadInt("coin"), 5);
+  }
+  EXPECT_EQ(ApplicationId(dir.path() / "save.db"), KeyValueStore::kApplicationId);
+  EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+  // A fresh store is marked from the start.
+  TempDir fresh;
+  ASSERT_TRUE(OpenIn(fresh.path()));
+  EXPECT_EQ(ApplicationId(fresh.path() / "save.db"), KeyValueStore::kApplicationId);
+}
+
+// A link among the store's files would have it write wherever the link points (or, for the lock,
+// run unguarded): the open fails naming the link, and the link and its target stay as they are.
+TEST(KeyValueStore, SymbolicLinksInTheDataFolderAreRefused) {
+  for (const char* name : {"save.db", "save.db-wal", "save.db-shm", "save.db.lock"}) {
+    SCOPED_TRACE(name);
+    TempDir dir, elsewhere;
+    const std::filesystem::path target = elsewhere.path() / "other.db";
+    RunSql(target, "CREATE TABLE users (id INTEGER);");
+    const std::string before = Bytes(target);
+    if (std::string(name) != "save.db") MakeHealthyStore(dir.path());
+    std::filesystem::remove(dir.path() / name);
+    std::filesystem::create_symlink(target, dir.path() / name);
+    auto store = KeyValueStore::Open(dir.path());
+    ASSERT_FALSE(store.ok());
+    EXPECT_NE(store.error().find(std::string(name) + " is a symbolic link"), std::string::npos) << store.error();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / name));
+    EXPECT_TRUE(Bytes(target) == before) << "the link's target was written";
+  }
+}
+
+// A lock file that cannot be held stops the game instead of letting it run unguarded.
+TEST(KeyValueStore, ALockThatCannotBeTakenStopsTheOpen) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "save.db.lock");
+  auto store = KeyValueStore::Open(dir.path());
+  ASSERT_FALSE(store.ok());
+  EXPECT_NE(store.error().find("save.db.lock is not a plain file"), std::string::npos) << store.error();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "save.db"));
 }
 
 TEST(SaveService, StartsInMemoryAndMovesToTheDataFolder) {

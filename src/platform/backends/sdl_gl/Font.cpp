@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <map>
+
+#include "platform/core/FileReader.h"
 
 namespace rescue::gl {
 std::vector<uint32_t> DecodeUtf8(std::string_view s) {
@@ -39,9 +39,9 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
 }
 
 Result<Font> Font::Load(const std::filesystem::path& file, Atlas& atlas, float bakeSize) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{"font " + file.string() + ": cannot read the file"};
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto read = ReadWholeFile(file, FileKind::Font, "font " + file.string());
+  if (!read.ok()) return Error{read.error()};
+  std::vector<unsigned char> data(read.value().begin(), read.value().end());
   stbtt_fontinfo info;
   if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
     return Error{"font " + file.string() + ": not a TrueType font"};

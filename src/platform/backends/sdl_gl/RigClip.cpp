@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/loading/TemplateCache.h"
 
 namespace rescue::gl {
 namespace {
@@ -100,13 +99,9 @@ Result<RigClip> RigClip::FromJson(const Json& j, const std::string& source) {
 }
 
 Result<RigClip> RigClip::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return Error{file.string() + ": cannot read the file"};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) return Error{file.string() + ": not valid JSON"};
-  return FromJson(j, file.string());
+  auto json = ReadJsonFile(file, FileKind::AnimationClip, file.string());
+  if (!json.ok()) return Error{json.error()};
+  return FromJson(json.value(), file.string());
 }
 
 RigPose RigClip::Sample(float time) const {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,8 +44,18 @@ Status SdlWindow::Open(const std::string& title, int width, int height, bool ful
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (hidden) flags |= SDL_WINDOW_HIDDEN;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  // A fullscreen window is made the size of the screen: with no window manager to resize it, the
+  // video system would report the screen's size for a window that kept the windowed one, and the
+  // picture would land in a corner.
+  SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), width, height};
+  SDL_Rect screen;
+  if (fullscreen && SDL_GetDisplayBounds(0, &screen) == 0) {
+    place = screen;
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  } else if (fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
   if (!window_) return Error{std::string("cannot open the window: ") + SDL_GetError()};
   SDL_SetWindowMinimumSize(window_, 120, 200);
   context_ = SDL_GL_CreateContext(window_);
@@ -59,11 +70,31 @@ Status SdlWindow::Open(const std::string& title, int width, int height, bool ful
 }
 
 void SdlWindow::ToggleFullscreen() {
-  fullscreen_ = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
-    fullscreen_ = !fullscreen_;
+  const bool entering = !fullscreen_;
+  if (entering) {
+    // Placed over the screen first, for the same reason as in Open; the windowed place is kept
+    // to go back to.
+    NoteResized();
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0) {
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
   }
+  if (SDL_SetWindowFullscreen(window_, entering ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+    if (entering) RestoreWindowedPlace();
+    return;
+  }
+  fullscreen_ = entering;
+  if (!entering) RestoreWindowedPlace();
+}
+
+void SdlWindow::RestoreWindowedPlace() {
+  SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  if (windowedX_ == kUnplaced) SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED));
+  else SDL_SetWindowPosition(window_, windowedX_, windowedY_);
 }
 
 void SdlWindow::NoteResized() {
@@ -75,19 +106,10 @@ void SdlWindow::NoteResized() {
 void SdlWindow::WindowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 
 Letterbox SdlWindow::letterbox() const {
-  int w = 0, h = 0;
+  int w = 0, h = 0, pw = 0, ph = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  return Letterbox::Fit(w, h);
-}
-
-void SdlWindow::ToFramebuffer(float& x, float& y) const {
-  int ww = 1, wh = 1, dw = 1, dh = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GL_GetDrawableSize(window_, &dw, &dh);
-  if (ww > 0 && wh > 0) {
-    x *= float(dw) / float(ww);
-    y *= float(dh) / float(wh);
-  }
+  SDL_GetWindowSize(window_, &pw, &ph);
+  return Letterbox::Fit(w, h, pw, ph);
 }
 
 void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }

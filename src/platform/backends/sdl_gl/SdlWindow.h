@@ -17,13 +17,14 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   Status Open(const std::string& title, int width, int height, bool fullscreen, bool hidden);
+  // Switches between fullscreen and the last windowed size and place.
   void ToggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
   // Window size in screen units (what pointer events are in) and in framebuffer pixels.
   void WindowSize(int& w, int& h) const;
+  // Where the logical screen sits in the drawable, asked afresh each time: every resize,
+  // fullscreen switch and change of pixel density is followed by the next frame.
   Letterbox letterbox() const;
-  // A window position in framebuffer pixels (they differ on high-density screens).
-  void ToFramebuffer(float& x, float& y) const;
   void Present();
   SDL_Window* handle() const { return window_; }
   // The last size the window had while not fullscreen (what is remembered).
@@ -32,11 +33,15 @@ class SdlWindow {
   void NoteResized();
 
  private:
+  static constexpr int kUnplaced = -1 << 30;
+  void RestoreWindowedPlace();
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool fullscreen_ = false;
   bool sdlStarted_ = false;
   int windowedWidth_ = 0, windowedHeight_ = 0;
+  int windowedX_ = kUnplaced, windowedY_ = kUnplaced;
 };
 
 }  // namespace rescue::gl

@@ -38,7 +38,8 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr float kMaxFrameTime = 0.1f;
-constexpr float kProgressFrameEvery = 0.25f;  // seconds of wall time between frames shown while simulating
+constexpr float kProgressFrameEvery = 0.25f;
+constexpr Uint32 kMinimisedNapMs = 30;  // seconds of wall time between frames shown while simulating
 
 std::filesystem::path ResolveDataDir(const std::filesystem::path& given) {
   if (!given.empty()) return given;
@@ -183,6 +184,7 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
   gl::FrameBuilder builder(atlas, font.get(), clips);
   WindowRenderer drawer(window, renderer, builder, atlas);
   gl::WindowInput input(window, world.app());
+  input.SetRaisesFocus(options.pauseOnFocusLoss && !screenshotMode);
   world.SetInputSource(&input);
   RenderService* renderService = world.Service<RenderService>();
   if (renderService) renderService->SetBackend(&drawer);
@@ -218,6 +220,10 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
     // window is seen to make progress.
     bool draw = !shotTimer || shotTimer->DrawsNextFrame();
     bool show = draw || std::chrono::duration<float>(now - lastShown).count() >= kProgressFrameEvery;
+    // A minimised window is not drawn, and the loop naps instead of spinning on a swap that
+    // does not wait for the display.
+    const bool minimised = !screenshotMode && (SDL_GetWindowFlags(window.handle()) & SDL_WINDOW_MINIMIZED) != 0;
+    if (minimised) show = false;
     if (show) lastShown = now;
     drawer.drawing = show;
     drawer.drewThisFrame = false;
@@ -255,6 +261,7 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
       shotTaken = true;
       world.app().Quit();
     }
+    if (minimised) SDL_Delay(kMinimisedNapMs);
     if (!show) continue;
     window.Present();
     if (!presentedOnce) {

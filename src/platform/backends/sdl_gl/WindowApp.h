@@ -16,6 +16,7 @@ struct WindowOptions {
   std::filesystem::path screenshot;        // --screenshot FILE: write the frame at screenshotAt, then quit
   double screenshotAt = 0;                 // --at SECONDS of game time
   bool realtime = false;                   // --realtime: draw every frame of a screenshot run, not only the last half second
+  bool pauseOnFocusLoss = true;            // the game hears when the window loses focus (false: runs driven by a script or autoplay)
   bool hiddenWindow = false;               // no window on screen (benchmarks); drawing still happens
   float fixedDt = 0;                       // > 0: every frame steps this long (a recorded run), not the clock's time
   // Called before every frame's Tick (a script runner drives the windowed game from here);

@@ -18,7 +18,8 @@ using namespace rescue;
 using namespace rescue::gl;
 
 TEST(Letterbox, MapsWindowPixelsToTheLogicalScreen) {
-  struct Case { int w, h; float wx, wy; bool inside; Vec2 logical; };
+  // w, h: the drawable in pixels; pw, ph: the window in points, where they differ (high density).
+  struct Case { int w, h; float wx, wy; bool inside; Vec2 logical; int pw = 0, ph = 0; };
   const Case cases[] = {
       {414, 800, 0, 800, true, {0, 0}},        // exact half scale: bottom-left corner
       {414, 800, 414, 0, true, {828, 1600}},   // top-right
@@ -27,10 +28,16 @@ TEST(Letterbox, MapsWindowPixelsToTheLogicalScreen) {
       {1000, 800, 100, 400, false, {}},        // in the left bar
       {414, 1600, 207, 100, false, {}},        // tall window: in the top bar
       {414, 1600, 207, 1200, true, {414, 0}},  // bottom edge of the view (bars of 400 each)
+      // Twice as many pixels as points: pointer positions in points still land where they point.
+      {828, 1600, 207, 400, true, {414, 800}, 414, 800},
+      {828, 1600, 414, 0, true, {828, 1600}, 414, 800},
+      {2000, 1600, 500, 400, true, {414, 800}, 1000, 800},
+      {2000, 1600, 100, 400, false, {}, 1000, 800},
+      {2000, 1600, 320, 700, true, {54, 200}, 1000, 800},  // bars of 586 px, one pixel per logical pixel
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.wx) + "," + std::to_string(c.wy));
-    Letterbox lb = Letterbox::Fit(c.w, c.h);
+    Letterbox lb = Letterbox::Fit(c.w, c.h, c.pw, c.ph);
     EXPECT_NEAR(float(lb.width) / float(lb.height), 828.0f / 1600.0f, 0.01f);
     Vec2 p;
     ASSERT_EQ(lb.ToLogical(c.wx, c.wy, p), c.inside);

@@ -3,11 +3,20 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include <SDL.h>
+
+#include "platform/backends/sdl_gl/Letterbox.h"
+#include "platform/backends/sdl_gl/WindowApp.h"
+#include "platform/widgets/UiLayout.h"
+#include "support/GameTestSupport.h"
 #include "support/RunProcess.h"
+#include "ui/UI_Manager.h"
+#include "util/Timing.h"
 
 namespace {
 
@@ -16,11 +25,13 @@ constexpr int kW = 414, kH = 800;  // half the logical screen
 struct Shot {
   int w = 0, h = 0;
   std::vector<uint8_t> rgb;
-  // The pixel at a logical point (origin bottom-left).
+  // The pixel at a logical point (origin bottom-left), in the letterboxed view.
   const uint8_t* at(float lx, float ly) const {
-    int x = int(lx * w / 828.0f), y = int(h - ly * h / 1600.0f);
-    return &rgb[(size_t(y) * w + x) * 3];
+    rescue::gl::Letterbox lb = rescue::gl::Letterbox::Fit(w, h);
+    int x = int(float(lb.x) + lx * lb.scale), y = int(float(h) - (float(lb.y) + ly * lb.scale));
+    return pixel(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
   }
+  const uint8_t* pixel(int x, int y) const { return &rgb[(size_t(y) * w + x) * 3]; }
 };
 
 Shot Read(const std::filesystem::path& file) {
@@ -81,6 +92,26 @@ TEST_F(WindowedPages, TheGameOpensOnTheMenuOfLevelOne) {
   EXPECT_GT(settings[0], settings[1] + 20);
 }
 
+// Fullscreen fills the screen: the menu is drawn in the middle of it, between black bars, with
+// its right-hand settings button too (not the windowed picture in a corner).
+TEST_F(WindowedPages, FullscreenDrawsTheLetterboxedScreenInTheMiddle) {
+  Shot s = Run({"--fullscreen"}, 1.2f);
+  ASSERT_GT(s.w, kW);
+  ASSERT_GT(s.h, kH);
+  const uint8_t* play = s.at(620, 200);
+  EXPECT_GT(play[0], 200);
+  EXPECT_LT(play[2], 110);
+  const uint8_t* settings = s.at(770, 1570);
+  EXPECT_GT(settings[2], settings[0] + 40);
+  EXPECT_GT(settings[0], settings[1] + 20);
+  rescue::gl::Letterbox lb = rescue::gl::Letterbox::Fit(s.w, s.h);
+  ASSERT_GT(lb.x, 4) << "a square screen leaves bars left and right";
+  for (int x : {2, s.w - 3}) {
+    const uint8_t* bar = s.pixel(x, s.h / 2);
+    EXPECT_LT(bar[0] + bar[1] + bar[2], 30) << "x " << x;
+  }
+}
+
 // Play, as a finger would, turns the menu into the HUD: the blue pause button in the top-left.
 TEST_F(WindowedPages, PlayOpensTheHud) {
   auto script = dir / "play.json";
@@ -130,4 +161,65 @@ TEST_F(WindowedPages, TheSameSeedGivesTheSamePicture) {
   Shot a = Read(first), b = Read(second);
   ASSERT_EQ(a.w, kW);
   EXPECT_TRUE(a.rgb == b.rgb);
+}
+
+// A player who looks away (the window loses focus) finds the level on the pause page with game
+// time stopped, and it stays so when the window comes back, until RESUME.
+TEST_F(WindowedPages, LosingFocusInALevelOpensThePausePage) {
+  auto gw = rescue::test::MakeGameWorld();
+  rescue::World& w = **gw;
+  ASSERT_TRUE(gw->LoadSceneFile(std::string(RESCUE_TEST_FIXTURES) + "/game/level.json").ok());
+  for (rescue::Timing* t : w.FindAll<rescue::Timing>(true)) t->SetEnabled(false);
+  auto topPage = [] { return rescue::QV::UI::UI_Manager::instance->topPage(); };
+  auto windowEvent = [](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  };
+  enum { Menu, Hud, Paused, Back, Resumed } stage = Menu;
+  int frame = 0, waited = 0;
+  double frozenAt = 0;
+  std::vector<std::string> seen;
+  rescue::WindowOptions options;
+  options.width = kW;
+  options.height = kH;
+  options.mute = true;
+  options.dataDir = dir;
+  options.beforeFrame = [&](rescue::World&) {
+    if (++frame > 2000) return false;
+    switch (stage) {
+      case Menu:
+        if (topPage() != "MenuPage") return true;
+        EXPECT_TRUE(rescue::UiLayout::ClickButton(w, "PlayButton").ok());
+        stage = Hud;
+        return true;
+      case Hud:
+        if (topPage() != "HUDPage") return true;
+        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        stage = Paused;
+        return true;
+      case Paused:
+        if (topPage() != "PausePage") return true;
+        seen.push_back("paused");
+        frozenAt = w.clock().time();
+        windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        stage = Back;
+        return true;
+      case Back:
+        if (++waited < 30) return true;
+        seen.push_back(topPage());
+        EXPECT_EQ(w.clock().time(), frozenAt) << "game time stays stopped";
+        EXPECT_TRUE(rescue::UiLayout::ClickButton(w, "ResumeButton").ok());
+        stage = Resumed;
+        return true;
+      case Resumed:
+        if (w.clock().time() <= frozenAt) return true;
+        seen.push_back(topPage());
+        return false;
+    }
+    return false;
+  };
+  ASSERT_EQ(rescue::RunWindowedGame(w, options), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"paused", "PausePage", "HUDPage"}));
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/backends/sdl_gl/Letterbox.h"
 #include "platform/backends/sdl_gl/WindowApp.h"
 #include "platform/backends/sdl_gl/showcase/ShowcaseComponents.h"
 #include "platform/scene/World.h"
@@ -222,4 +223,80 @@ TEST_F(WindowedShowcase, TheWindowOpensAtTheSizeItWasLeftAt) {
   Png png = ReadPng(shot);
   EXPECT_EQ(png.w, 500);
   EXPECT_EQ(png.h, 960);
+}
+
+// Every resize and fullscreen switch moves the view and the pointer mapping with the drawable:
+// a click where the button is drawn at the new size counts, and fullscreen fills the screen
+// (with no window manager to resize the window, as under the virtual X server).
+TEST_F(WindowedShowcase, TheViewAndThePointerFollowResizesAndFullscreen) {
+  SDL_Rect screen{};
+  Rect button = ButtonRect();
+  TextLabel* label = world->FindObject("ClickLabel")->Get<TextLabel>();
+  auto drawable = [] {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
+    return std::pair<int, int>{w, h};
+  };
+  // A click on the button's centre, mapped through the letterbox of the window's size now.
+  auto clickButton = [&] {
+    auto [w, h] = drawable();
+    gl::Letterbox lb = gl::Letterbox::Fit(w, h);
+    Vec2 c = button.center();
+    float x = float(lb.x) + c.x * lb.scale, y = float(h) - (float(lb.y) + c.y * lb.scale);
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = int(x);
+      e.button.y = int(y);
+      SDL_PushEvent(&e);
+    }
+  };
+  auto pressF11 = [] {
+    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.sym = SDLK_F11;
+      SDL_PushEvent(&e);
+    }
+  };
+  struct Step {
+    std::pair<int, int> size;  // the drawable size this step waits for
+    std::string clicks;        // the label once this size's click has landed
+  };
+  std::vector<Step> steps;
+  std::vector<std::string> reached;
+  size_t step = 0;
+  int frame = 0, waited = 0;
+  bool clicked = false;
+  options.realtime = true;
+  options.beforeFrame = [&](World&) {
+    if (++frame == 1) {
+      SDL_GetDisplayBounds(0, &screen);
+      steps = {{{kW, kH}, "Clicks: 1"}, {{700, 520}, "Clicks: 2"}, {{screen.w, screen.h}, "Clicks: 3"}, {{700, 520}, "Clicks: 4"}};
+    }
+    if (step == steps.size() || ++waited > 600) return false;
+    const Step& s = steps[step];
+    if (drawable() != s.size) return true;
+    if (!clicked) {
+      clickButton();
+      clicked = true;
+      return true;
+    }
+    if (label->text() != s.clicks) return true;
+    reached.push_back(std::to_string(s.size.first) + "x" + std::to_string(s.size.second) + " " + label->text());
+    // On to the next size: a resize, into fullscreen, out of it.
+    if (step == 0) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 700, 520);
+    if (step == 1 || step == 2) pressF11();
+    ++step;
+    clicked = false;
+    waited = 0;
+    return true;
+  };
+  ASSERT_EQ(RunWindowedGame(*world, options), 0);
+  ASSERT_GT(screen.w, 700);
+  std::vector<std::string> expected;
+  for (const Step& s : steps) expected.push_back(std::to_string(s.size.first) + "x" + std::to_string(s.size.second) + " " + s.clicks);
+  EXPECT_EQ(reached, expected);
 }
