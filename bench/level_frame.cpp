@@ -10,10 +10,11 @@
 #include <string>
 
 #include "app/Autoplay.h"
-#include "game_flow/GameComponents.h"
+#include "app/GameComponents.h"
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/loading/SceneManager.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -37,7 +38,7 @@ void BM_LevelFrame(benchmark::State& state) {
     ComponentRegistry registry;
     RegisterEngineComponents(registry);
     RegisterGameComponents(registry);
-    World world(WorldConfig{kAssets, 1, &registry});
+    test::TestWorld world(WorldConfig{kAssets, 1}, registry);
     if (auto s = world.scenes().LoadNow(level); !s) {
       state.SkipWithError(s.error().c_str());
       return;

@@ -197,7 +197,7 @@ bool SeenByItself(const Frustum& f, const MeshRenderer& r) {
 // parent, size and mesh changes, hiding, disabling, late arrivals and removals. Each frame every
 // renderer must agree with testing it by itself, whatever the cells settled.
 TEST(Visibility, SceneryInCellsAgreesWithTestingEachRendererEveryFrame) {
-  World world;
+  test::TestWorld world;
   SceneObject& camObject = world.Create("Main Camera");
   camObject.SetTag("MainCamera");
   Camera& cam = camObject.Add<Camera>();

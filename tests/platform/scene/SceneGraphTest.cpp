@@ -85,7 +85,7 @@ TEST(FrameLoop, HooksReachTypesThatOverrideThemAnywhereInTheirBases) {
     std::vector<std::string>* log = nullptr;
     void OnAfterFrame() override { log->push_back("settler:after"); }
   };
-  World world;
+  test::TestWorld world;
   SceneObject& o = world.Create("o");
   Walker& w = o.Add<Walker>();
   w.log = &log;
@@ -111,7 +111,7 @@ TEST(FrameLoop, HooksReachTypesThatOverrideThemAnywhereInTheirBases) {
 TEST(Lookups, FindAllFollowsComponentsMadeAndDestroyedBetweenLookups) {
   struct A : Component {};
   struct B : A {};
-  World world;
+  test::TestWorld world;
   Random rng(5);
   std::vector<Ref<SceneObject>> objects;
   for (int step = 0; step < 300; ++step) {
