@@ -58,7 +58,7 @@ void BM_AsyncLoad2000Objects(benchmark::State& state) {
   ComponentRegistry registry;
   RegisterEngineComponents(registry);
   registry.Register<Spin>("Spin");
-  test::TestWorld world(WorldConfig{dir, 1, &registry});
+  test::TestWorld world(WorldConfig{dir, 1}, registry);
   for (auto _ : state) {
     auto op = world.scenes().LoadAsync("Big");
     while (!op->isDone()) world.scenes().Update();
