@@ -17,6 +17,7 @@ Recorder::Recorder(World& world, std::filesystem::path file, Json about)
     : world_(world), file_(std::move(file)), about_(std::move(about)) {
   world_.input().SetObserver([this](const Input::Applied& applied) {
     for (auto& [key, down] : applied.keys) Add({{down ? "key_down" : "key_up", KeyName(key)}});
+    for (auto& [button, down] : applied.buttons) Add({{down ? "button_down" : "button_up", PadButtonName(button)}});
     if (applied.move) Add({{"pointer_move", Point(*applied.move)}});
     for (const PointerEvent& e : applied.pointers) {
       Json at = Point(e.position);

@@ -13,10 +13,10 @@ namespace rescue {
 namespace {
 
 const std::set<std::string> kStepKinds = {"wait", "click", "pointer_down", "pointer_up", "key_down", "key_up",
-                                          "until", "probe", "set_save", "call", "load_scene", "back", "frame"};
+                                          "button_down", "button_up", "until", "probe", "set_save", "call", "load_scene", "back", "frame"};
 // What a recorded frame may hold: the run's input and what autoplay did in a player's place.
 const std::set<std::string> kFrameActions = {"pointer_down", "pointer_up", "pointer_move", "key_down",
-                                             "key_up", "back", "call", "load_scene"};
+                                             "key_up", "button_down", "button_up", "back", "call", "load_scene"};
 const std::set<std::string> kUntilKeys = {"until", "equals", "not_equals", "at_least", "at_most", "timeout"};
 
 Status CheckStep(const Json& step, size_t index) {
@@ -50,7 +50,8 @@ Status CheckStep(const Json& step, size_t index) {
     if (!step["input"].is_array()) return bad("input takes a list of actions");
     for (const Json& action : step["input"]) {
       if (!action.is_object() || action.size() != 1 || !kFrameActions.count(action.begin().key()))
-        return bad("an input action is one of pointer_down, pointer_up, pointer_move, key_down, key_up, back, call, load_scene");
+        return bad("an input action is one of pointer_down, pointer_up, pointer_move, key_down, key_up, button_down, "
+                   "button_up, back, call, load_scene");
       const std::string& what = action.begin().key();
       const Json& a = action.begin().value();
       if (what == "pointer_move") {
@@ -75,6 +76,8 @@ Status CheckStep(const Json& step, size_t index) {
     return bad(kind + " takes [x, y] or [x, y, pointerId] in screen pixels");
   if ((kind == "key_down" || kind == "key_up") && (!v.is_string() || !KeyFromName(v.get<std::string>())))
     return bad(kind + " takes a key name such as \"space\"");
+  if ((kind == "button_down" || kind == "button_up") && (!v.is_string() || !PadButtonFromName(v.get<std::string>())))
+    return bad(kind + " takes a controller button such as \"a\", \"start\", \"dpad_up\" or \"right_trigger\"");
   if ((kind == "click" || kind == "probe" || kind == "call" || kind == "load_scene") && !v.is_string())
     return bad(kind + " takes a string");
   if (kind == "set_save") {
@@ -178,6 +181,8 @@ ScriptRun::Next ScriptRun::Step(World& world, const Json& step) {
   }
   if (kind == "key_down" || kind == "key_up")
     return oneFrame([&] { world.input().QueueKey(*KeyFromName(v.get<std::string>()), kind == "key_down"); });
+  if (kind == "button_down" || kind == "button_up")
+    return oneFrame([&] { world.input().QueueButton(*PadButtonFromName(v.get<std::string>()), kind == "button_down"); });
   if (kind == "back") return oneFrame([&] { world.app().RaiseBack(); });
   if (kind == "frame") {
     // Waits for the frame, then hands over everything that came in before it, as it came.
@@ -193,6 +198,8 @@ ScriptRun::Next ScriptRun::Step(World& world, const Json& step) {
         world.input().QueuePointerMove({a[0].get<float>(), a[1].get<float>()});
       } else if (what == "key_down" || what == "key_up") {
         world.input().QueueKey(*KeyFromName(a.get<std::string>()), what == "key_down");
+      } else if (what == "button_down" || what == "button_up") {
+        world.input().QueueButton(*PadButtonFromName(a.get<std::string>()), what == "button_down");
       } else if (what == "back") {
         world.app().RaiseBack();
       } else if (what == "call") {

@@ -30,8 +30,10 @@
 #include "ui/AnimatorPop.h"
 #include "ui/AttackPlusText.h"
 #include "ui/CoinBar_Item.h"
+#include "ui/DeviceHint.h"
 #include "ui/HUDPage.h"
 #include "ui/LosePage.h"
+#include "ui/MenuInput.h"
 #include "ui/MenuPage.h"
 #include "ui/ObjectPool.h"
 #include "ui/PausePage.h"
@@ -77,8 +79,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<AnimatorPop>("AnimatorPop");
   registry.Register<AttackPlusText>("AttackPlusText");
   registry.Register<CoinBar_Item>("CoinBar_Item");
+  registry.Register<DeviceHint>("DeviceHint");
   registry.Register<HUDPage>("HUDPage");
   registry.Register<LosePage>("LosePage");
+  registry.Register<MenuInput>("MenuInput");
   registry.Register<MenuPage>("MenuPage");
   registry.Register<ObjectPool>("ObjectPool");
   registry.Register<PausePage>("PausePage");

@@ -74,13 +74,14 @@ TEST(Replay, ARecordedScriptedRunPlaysBackToTheSameChecksum) {
   // The recording holds the input as it came, frame by frame.
   Json file = Json::parse(std::ifstream(record));
   EXPECT_EQ(file["recorded"]["seed"], 5);
-  bool sawBack = false, sawSpace = false;
+  bool sawBack = false, sawSpace = false, sawPad = false;
   for (const Json& step : file["steps"])
     for (const Json& action : step.value("input", Json::array())) {
       sawBack |= action.contains("back");
       sawSpace |= action.value("key_down", "") == "space";
+      sawPad |= action.value("button_up", "") == "a";
     }
-  EXPECT_TRUE(sawBack && sawSpace) << file.dump();
+  EXPECT_TRUE(sawBack && sawSpace && sawPad) << file.dump();
   std::filesystem::remove(record);
 }
 

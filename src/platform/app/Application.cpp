@@ -33,6 +33,10 @@ bool StillListening(const List& list, int token) {
 
 void Application::RaiseBack() {
   if (backObserver_) backObserver_();
+  RaiseBackFromInput();
+}
+
+void Application::RaiseBackFromInput() {
   // A listener may remove itself or others; one removed before its turn is not called (its owner may be gone).
   auto listeners = backListeners_;
   for (auto& [token, l] : listeners)

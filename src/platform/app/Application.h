@@ -24,8 +24,11 @@ class Application {
   int AddFocusListener(FocusListener listener);
   void RemoveFocusListener(int token);
 
-  // Raised by back ends (Escape on desktop) and scripts.
+  // Raised by the platform and by scripts.
   void RaiseBack();
+  // Raised by the engine for a press that is itself recorded as input (Escape, a controller's B),
+  // so the back observer does not hear it twice.
+  void RaiseBackFromInput();
   // Told of every back before the listeners are (a recorder of the run).
   void SetBackObserver(std::function<void()> observer) { backObserver_ = std::move(observer); }
   void RaiseFocus(bool focused);

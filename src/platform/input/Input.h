@@ -20,6 +20,20 @@ enum class Key {
 std::optional<Key> KeyFromName(std::string_view name);  // "space", "a", "escape", "f3" ...
 std::string KeyName(Key key);
 
+// The buttons of a game controller, by their place on a common layout (A the lower face button,
+// B the right one, Y the upper one). The triggers count as buttons once pressed past half way.
+enum class PadButton {
+  A, B, X, Y, Back, Start, Guide, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight, LeftTrigger, RightTrigger,
+};
+
+std::optional<PadButton> PadButtonFromName(std::string_view name);  // "a", "start", "dpad_up", "right_trigger" ...
+std::string PadButtonName(PadButton button);
+
+// What the player used last: the HUD's hints follow it.
+enum class InputDevice { Pointer, Keyboard, Gamepad };
+std::string InputDeviceName(InputDevice device);  // "pointer", "keyboard", "gamepad"
+
 // A pointer press or release in logical-screen pixels (828 x 1600, origin bottom-left).
 struct PointerEvent {
   int pointerId = 0;
@@ -40,21 +54,29 @@ class Input {
   bool KeyDown(Key key) const { return downThisFrame_.count(key) > 0; }
   bool KeyUp(Key key) const { return upThisFrame_.count(key) > 0; }
   bool KeyHeld(Key key) const { return held_.count(key) > 0; }
+  bool ButtonDown(PadButton b) const { return buttonsDown_.count(b) > 0; }
+  bool ButtonUp(PadButton b) const { return buttonsUp_.count(b) > 0; }
+  bool ButtonHeld(PadButton b) const { return buttonsHeld_.count(b) > 0; }
+  // The device of the last press (a pointer down, a key or a controller button); a pointer at first.
+  InputDevice lastDevice() const { return lastDevice_; }
   Vec2 pointerPosition() const { return pointerPosition_; }
   bool pointerHeld() const { return !pointersHeld_.empty(); }
 
   // Feeding side: queued events take effect at the next frame's input phase.
   void QueueKey(Key key, bool down);
+  // A controller button; with several controllers the back end sends the presses of all of them.
+  void QueueButton(PadButton button, bool down);
   void QueuePointer(PointerEvent event);
   void QueuePointerMove(Vec2 position);
 
   // Frame side: applies the queue and returns the pointer events to route, in order.
   std::vector<PointerEvent> BeginFrame();
 
-  // What one BeginFrame applied (keys, then the last move, then pointers, each in order), for a
+  // What one BeginFrame applied (keys, then buttons, then the last move, then pointers, each in order), for a
   // recorder of the run; told only for frames that had any.
   struct Applied {
     std::vector<std::pair<Key, bool>> keys;
+    std::vector<std::pair<PadButton, bool>> buttons;
     std::optional<Vec2> move;
     std::vector<PointerEvent> pointers;
   };
@@ -62,7 +84,11 @@ class Input {
 
  private:
   struct KeyEvent { Key key; bool down; };
+  struct ButtonEvent { PadButton button; bool down; };
   std::vector<KeyEvent> keyQueue_;
+  std::vector<ButtonEvent> buttonQueue_;
+  std::set<PadButton> buttonsHeld_, buttonsDown_, buttonsUp_;
+  InputDevice lastDevice_ = InputDevice::Pointer;
   std::vector<PointerEvent> pointerQueue_;
   std::optional<Vec2> moveQueue_;
   std::set<Key> held_, downThisFrame_, upThisFrame_;

@@ -305,6 +305,8 @@ void World::Tick(float dt) {
   if (inputSource_) inputSource_->Poll(input_);
   for (const PointerEvent& e : input_.BeginFrame())
     if (pointerRouter_) pointerRouter_->Route(e);
+  // The keyboard's Escape and a controller's B are the platform's back, wherever they come from.
+  if (input_.KeyDown(Key::Escape) || input_.ButtonDown(PadButton::B)) app_.RaiseBackFromInput();
 
   // 2. first frames, in creation order
   if (!pendingFirstFrame_.empty()) {

@@ -5,11 +5,12 @@
 namespace rescue {
 
 // Sprites the window draws itself at start-up; an image may name them without a file in assets/ui.
-inline constexpr std::array<std::string_view, 32> kBuiltinSprites = {
+inline constexpr std::array<std::string_view, 36> kBuiltinSprites = {
     "white", "panel", "circle", "ring", "bubble", "potion", "band", "pause", "superpower", "star", "heart",
     "emote_charge", "emote_attack", "emote_help", "emote_happy", "arrow",
     "bubble_charge", "bubble_attack", "bubble_help", "bubble_happy",
-    "play", "settings", "sound", "music", "coin", "replay", "next", "back", "skull", "button", "glow", "hand"};
+    "play", "settings", "sound", "music", "coin", "replay", "next", "back", "skull", "button", "glow", "hand",
+    "key", "key_up", "pad_button", "focus"};
 
 inline bool IsBuiltinSprite(std::string_view name) {
   for (auto s : kBuiltinSprites)

@@ -42,6 +42,35 @@ TEST(Input, PointerEventsReachTheRouterInOrder) {
   EXPECT_TRUE(world.input().pointerHeld());  // finger 1 is still down
 }
 
+// Escape and a controller's B are the back wherever they come from (a window or a script), and
+// the back observer (a recorder of the run) does not hear them twice: the press is in the input.
+TEST(Input, EscapeAndBAreTheBackAndButtonsTrackTheDevice) {
+  World world;
+  int backs = 0, observed = 0;
+  world.app().AddBackListener([&] { ++backs; });
+  world.app().SetBackObserver([&] { ++observed; });
+  EXPECT_EQ(world.input().lastDevice(), InputDevice::Pointer);
+  world.input().QueueKey(Key::Escape, true);
+  world.Tick(0.016f);
+  EXPECT_EQ(world.input().lastDevice(), InputDevice::Keyboard);
+  world.input().QueueButton(PadButton::B, true);
+  world.input().QueueButton(PadButton::B, true);  // held: no second press
+  world.Tick(0.016f);
+  EXPECT_EQ(world.input().lastDevice(), InputDevice::Gamepad);
+  EXPECT_TRUE(world.input().ButtonDown(PadButton::B));
+  world.Tick(0.016f);
+  EXPECT_FALSE(world.input().ButtonDown(PadButton::B));
+  EXPECT_TRUE(world.input().ButtonHeld(PadButton::B));
+  EXPECT_EQ(backs, 2);
+  EXPECT_EQ(observed, 0);
+  world.app().RaiseBack();
+  EXPECT_EQ(observed, 1);
+  world.input().QueueButton(PadButton::B, false);
+  world.Tick(0.016f);
+  EXPECT_TRUE(world.input().ButtonUp(PadButton::B));
+  EXPECT_EQ(backs, 3);
+}
+
 TEST(Input, KeyNamesRoundTrip) {
   for (Key k : {Key::Space, Key::A, Key::Z, Key::Escape, Key::F3, Key::F11, Key::Num7})
     EXPECT_EQ(KeyFromName(KeyName(k)), k);
@@ -49,6 +78,10 @@ TEST(Input, KeyNamesRoundTrip) {
   EXPECT_FALSE(KeyFromName("f13"));
   EXPECT_FALSE(KeyFromName("f4294967297"));  // would wrap round to f1
   EXPECT_FALSE(KeyFromName("spacebar"));
+  for (PadButton b : {PadButton::A, PadButton::Start, PadButton::DpadLeft, PadButton::RightTrigger})
+    EXPECT_EQ(PadButtonFromName(PadButtonName(b)), b);
+  EXPECT_EQ(PadButtonFromName("DPAD_UP"), PadButton::DpadUp);
+  EXPECT_FALSE(PadButtonFromName("z"));
 }
 
 TEST(Logging, ColourTagsBecomeAnsiOrAreStripped) {

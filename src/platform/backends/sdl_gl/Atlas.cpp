@@ -237,6 +237,22 @@ void Atlas::DrawBuiltinSprites() {
     return std::min(std::min(palm, index), std::min(curled, thumb));
   };
   paint("hand", 64, 64, 0, {{[hand](float x, float y) { return hand(x, y) - 3; }, dark}, {hand, white}});
+  // The keyboard and controller hints: a key cap with its lip (a caption goes on its face), the
+  // same cap with an up arrow, a round face button (its letter is a caption), and the focus ring
+  // over a chosen button, nine-sliced.
+  auto cap = [](float x, float y) { return RoundedBox(x, y, 32, 32, 30, 30, 12); };
+  auto face = [](float x, float y) { return RoundedBox(x, y, 32, 28, 25, 23, 9); };
+  paint("key", 64, 64, 0, {{[cap](float x, float y) { return cap(x, y) - 1; }, dark}, {cap, shade}, {face, white}});
+  paint("key_up", 64, 64, 0,
+        {{[cap](float x, float y) { return cap(x, y) - 1; }, dark}, {cap, shade}, {face, white},
+         {[](float x, float y) {
+            return std::min(Segment(x, y, 32, 42, 32, 16, 3.5f), std::min(Segment(x, y, 32, 14, 22, 25, 3.5f), Segment(x, y, 32, 14, 42, 25, 3.5f)));
+          }, dark}});
+  paint("pad_button", 64, 64, 0,
+        {{[](float x, float y) { return Circle(x, y, 32, 32, 30); }, dark},
+         {[](float x, float y) { return Circle(x, y, 32, 31, 26); }, white},
+         {[](float x, float y) { return Circle(x, y, 28, 25, 9); }, {1, 1, 1, 0.35f}}});
+  paint("focus", 64, 64, 24, {{[](float x, float y) { return std::abs(RoundedBox(x, y, 32, 32, 29, 29, 20)) - 3.5f; }, white}});
   paint("star", 64, 64, 0, {{[](float x, float y) { return Star(x, y, 32, 34, 30); }, {1, 0.85f, 0.2f, 1}}});
   paint("heart", 64, 64, 0, {{[](float x, float y) { return Heart(x, y, 32, 32, 26); }, {0.95f, 0.2f, 0.3f, 1}}});
   // The emote icons in a 64 x 64 box; each is also drawn on a speech bubble with room for a caption.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/backends/sdl_gl/SdlWindow.h"
 
 namespace rescue::gl {
@@ -22,6 +23,72 @@ std::optional<Key> KeyFromSdl(int k) {
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
     default: return std::nullopt;
+  }
+}
+
+std::optional<PadButton> PadButtonFromSdl(int b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return std::nullopt;
+  }
+}
+
+WindowInput::~WindowInput() {
+  for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void WindowInput::StartControllers() {
+  controllersStarted_ = true;
+  // Controllers already plugged in arrive as added events, like the ones plugged in later.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("game controllers are not available: ") + SDL_GetError());
+    controllersStarted_ = false;
+  }
+}
+
+void WindowInput::PadButtonChange(int controller, PadButton button, bool down, Input& input) {
+  auto heldByAnyone = [&] {
+    for (auto& [id, held] : padHeld_)
+      if (held.count(button)) return true;
+    return false;
+  };
+  if (down) {
+    if (padHeld_[controller].count(button)) return;
+    bool was = heldByAnyone();
+    padHeld_[controller].insert(button);
+    if (!was) input.QueueButton(button, true);
+  } else {
+    if (!padHeld_[controller].erase(button)) return;
+    if (!heldByAnyone()) input.QueueButton(button, false);
+  }
+}
+
+void WindowInput::ControllerGone(int controller, Input& input) {
+  // Whatever it held is let go: a pulled cable must not leave the band running.
+  if (auto it = padHeld_.find(controller); it != padHeld_.end()) {
+    std::set<PadButton> held = it->second;
+    for (PadButton b : held) PadButtonChange(controller, b, false, input);
+    padHeld_.erase(controller);
+  }
+  if (auto it = controllers_.find(controller); it != controllers_.end()) {
+    SDL_GameControllerClose(it->second);
+    controllers_.erase(it);
+    Log::Info("game controller unplugged");
   }
 }
 
@@ -49,6 +116,7 @@ int WindowInput::FingerPointer(int64_t finger, bool create) {
 }
 
 void WindowInput::Poll(Input& input) {
+  if (!controllersStarted_) StartControllers();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e, input);
 }
@@ -73,7 +141,37 @@ void WindowInput::Handle(const SDL_Event& e, Input& input) {
       auto key = KeyFromSdl(e.key.keysym.sym);
       if (!key) break;
       input.QueueKey(*key, down);
-      if (down && *key == Key::Escape) app_.RaiseBack();
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+      // `which` is the device index here; later events name the instance id.
+      SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+      if (!c) break;
+      int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+      if (controllers_.count(id)) {
+        SDL_GameControllerClose(c);  // the same controller told twice keeps its one handle
+        break;
+      }
+      controllers_[id] = c;
+      const char* name = SDL_GameControllerName(c);
+      Log::Info(std::string("game controller plugged in: ") + (name ? name : "unnamed"));
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: ControllerGone(e.cdevice.which, input); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (auto b = PadButtonFromSdl(e.cbutton.button))
+        PadButtonChange(e.cbutton.which, *b, e.type == SDL_CONTROLLERBUTTONDOWN, input);
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      PadButton trigger;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) trigger = PadButton::RightTrigger;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) trigger = PadButton::LeftTrigger;
+      else break;
+      // Past half way is a press; back under a quarter a release, so a shaky finger does not flicker.
+      bool held = padHeld_.count(e.caxis.which) && padHeld_[e.caxis.which].count(trigger);
+      if (!held && e.caxis.value > 16384) PadButtonChange(e.caxis.which, trigger, true, input);
+      else if (held && e.caxis.value < 8192) PadButtonChange(e.caxis.which, trigger, false, input);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:

@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "platform/input/Input.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace rescue {
 class Application;
@@ -17,11 +19,15 @@ class SdlWindow;
 
 // The window's events as the game's input: the left mouse button is pointer 0, each touch
 // finger its own pointer from 1 up, positions in logical-screen pixels; keys by the Key enum.
-// Escape also raises back navigation, closing the window quits, focus changes are raised
-// (minimising as a loss of focus).
+// Game controllers through the game-controller layer, plugged in or out at any time: their
+// buttons (and the triggers past half way) are the PadButtons; pulling one out releases what it
+// held. Closing the window quits, focus changes are raised (minimising as a loss of focus).
 class WindowInput : public InputSource {
  public:
   WindowInput(SdlWindow& window, Application& app) : window_(window), app_(app) {}
+  ~WindowInput() override;
+  WindowInput(const WindowInput&) = delete;
+  WindowInput& operator=(const WindowInput&) = delete;
   void Poll(Input& input) override;
 
   // Off for runs a script, autoplay or a screenshot drives: what the desktop does with the
@@ -37,6 +43,9 @@ class WindowInput : public InputSource {
  private:
   std::optional<Vec2> Logical(float windowX, float windowY, bool clamp) const;
   int FingerPointer(int64_t finger, bool create);
+  void StartControllers();
+  void PadButtonChange(int controller, PadButton button, bool down, Input& input);
+  void ControllerGone(int controller, Input& input);
 
   SdlWindow& window_;
   Application& app_;
@@ -44,8 +53,12 @@ class WindowInput : public InputSource {
   bool mouseDown_ = false;
   bool resized_ = false;
   bool raiseFocus_ = true;
+  bool controllersStarted_ = false;
+  std::map<int, _SDL_GameController*> controllers_;  // by joystick instance id
+  std::map<int, std::set<PadButton>> padHeld_;        // what each controller holds down
 };
 
 std::optional<Key> KeyFromSdl(int sdlKeycode);
+std::optional<PadButton> PadButtonFromSdl(int sdlControllerButton);
 
 }  // namespace rescue::gl

@@ -46,7 +46,7 @@ TEST(WindowInput, KeysBackFocusAndCloseReachTheGame) {
   EXPECT_TRUE(input.KeyDown(Key::Space));
   EXPECT_TRUE(input.KeyHeld(Key::A));
   EXPECT_TRUE(input.KeyDown(Key::Escape));
-  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(backs, 0) << "Escape is a key like any; the world makes it the back";
   source.Handle(KeyEvent(SDL_KEYUP, SDLK_SPACE), input);
   input.BeginFrame();
   EXPECT_FALSE(input.KeyHeld(Key::Space));
@@ -70,6 +70,63 @@ TEST(WindowInput, KeysBackFocusAndCloseReachTheGame) {
   quit.type = SDL_QUIT;
   source.Handle(quit, input);
   EXPECT_TRUE(app.quitRequested());
+}
+
+SDL_Event Pad(Uint32 type, int controller, int what, int value = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_CONTROLLERAXISMOTION) {
+    e.caxis.which = controller;
+    e.caxis.axis = Uint8(what);
+    e.caxis.value = Sint16(value);
+  } else if (type == SDL_CONTROLLERDEVICEREMOVED || type == SDL_CONTROLLERDEVICEADDED) {
+    e.cdevice.which = controller;
+  } else {
+    e.cbutton.which = controller;
+    e.cbutton.button = Uint8(what);
+  }
+  return e;
+}
+
+// Two controllers share the game's buttons: a button is up only when neither holds it, a pulled
+// controller lets go of what it held, and a trigger is a button past half way.
+TEST(WindowInput, ControllersPressTogetherAndLetGoWhenPulledOut) {
+  SdlWindow window;
+  Application app;
+  WindowInput source(window, app);
+  Input input;
+  source.Handle(Pad(SDL_CONTROLLERBUTTONDOWN, 1, SDL_CONTROLLER_BUTTON_A), input);
+  source.Handle(Pad(SDL_CONTROLLERBUTTONDOWN, 2, SDL_CONTROLLER_BUTTON_A), input);
+  source.Handle(Pad(SDL_CONTROLLERBUTTONDOWN, 2, SDL_CONTROLLER_BUTTON_DPAD_UP), input);
+  input.BeginFrame();
+  EXPECT_TRUE(input.ButtonDown(PadButton::A));
+  EXPECT_TRUE(input.ButtonHeld(PadButton::DpadUp));
+  EXPECT_EQ(input.lastDevice(), InputDevice::Gamepad);
+  source.Handle(Pad(SDL_CONTROLLERBUTTONUP, 1, SDL_CONTROLLER_BUTTON_A), input);
+  input.BeginFrame();
+  EXPECT_TRUE(input.ButtonHeld(PadButton::A)) << "the second controller still holds it";
+  source.Handle(Pad(SDL_CONTROLLERDEVICEREMOVED, 2, 0), input);
+  input.BeginFrame();
+  EXPECT_FALSE(input.ButtonHeld(PadButton::A));
+  EXPECT_FALSE(input.ButtonHeld(PadButton::DpadUp));
+  EXPECT_TRUE(input.ButtonUp(PadButton::A));
+  source.Handle(Pad(SDL_CONTROLLERDEVICEREMOVED, 2, 0), input);  // told twice: nothing more
+  source.Handle(Pad(SDL_CONTROLLERDEVICEADDED, 99, 0), input);    // no such device: ignored
+  input.BeginFrame();
+  EXPECT_FALSE(input.ButtonUp(PadButton::A));
+
+  struct Step {
+    int value;
+    bool held;
+  };
+  for (Step s : {Step{10000, false}, Step{20000, true}, Step{12000, true}, Step{4000, false}}) {
+    source.Handle(Pad(SDL_CONTROLLERAXISMOTION, 1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, s.value), input);
+    input.BeginFrame();
+    EXPECT_EQ(input.ButtonHeld(PadButton::RightTrigger), s.held) << s.value;
+  }
+  source.Handle(Pad(SDL_CONTROLLERAXISMOTION, 1, SDL_CONTROLLER_AXIS_LEFTX, 30000), input);
+  input.BeginFrame();
+  EXPECT_FALSE(input.ButtonHeld(PadButton::LeftTrigger));
 }
 
 TEST(WindowInput, MapsKeysItKnowsAndIgnoresTheRest) {
