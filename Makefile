@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build play test bench install fuzz sanitize clean
+.PHONY: deps configure build play test bench balance install fuzz sanitize clean
 
 deps:
 	@scripts/install-deps
@@ -30,6 +30,11 @@ bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DRESCUE_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/run-benchmarks $(BUILD)-bench
+
+# Never part of `make test`: every level in both autoplay styles, several seeds, into docs/balance.md and .png.
+balance: configure
+	@cmake --build $(BUILD) --target rescue-run balance -j $(JOBS)
+	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/balance
 
 # Never part of `make test`: each fuzz target for FUZZ_SECONDS (default 60), stopping on a crash;
 # FUZZ_PARALLEL targets at once (default 1).

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/clients/ClientsService.h"
 #include "platform/scene/World.h"
+#include "ui/AccessibilitySettings.h"
 
 #if RESCUE_HAVE_BACKENDS
 #include "platform/backends/openal/OpenAlAudioOutput.h"
@@ -17,6 +18,7 @@ void ConnectSoundAndClients(World& world, const AppOptions& options, const std::
   (void)world.Service<ClientsService>()->UseDataDirectory(dataDir);
   // The player's sound and music switches hold headless too (scripts read and flip them).
   world.Service<AudioService>()->UseSettingsDirectory(dataDir);
+  AccessibilitySettings::Of(world).UseSettingsDirectory(dataDir);
   (void)options;
 }
 

@@ -66,6 +66,11 @@ void Autoplay::Report(World& world, const std::string& outcome) {
       line["band"] = gm->reachedMultiplier - 1;
       line["multiplier"] = gm->reachedMultiplier;
     }
+    // The hero's health left as a share of his full health, to see how close the level was.
+    if (gm->player && gm->player->healthScript && gm->player->healthScript->health > 0) {
+      const HealthScript& h = *gm->player->healthScript;
+      line["heroHealth"] = std::round(std::max(0.0, static_cast<double>(h.currentHealth)) / h.health * 1000) / 1000;
+    }
     // Where a stalled hero stands and what he waits for, to find what held him.
     if (outcome == "stalled" && gm->player) {
       PlayerController& hero = *gm->player;

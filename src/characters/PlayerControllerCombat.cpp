@@ -23,6 +23,7 @@
 #include "platform/widgets/Image.h"
 #include "tutorials/FirstSceneTutorial.h"
 #include "ui/HUDPage.h"
+#include "ui/AccessibilitySettings.h"
 
 // The hero in a dungeon: the charge, picking and closing in on guards, the hit cadence (faster
 // while the player taps), the walk out along the exit points, the super power and the trap shake.
@@ -245,7 +246,7 @@ void PlayerController::ShakeOnTraps(float duration, float magnitude) {
 }
 
 Routine PlayerController::ShakeOnTrapsCor(float duration, float magnitude) {
-  if (noise) noise->amplitudeGain = magnitude;
+  if (noise && !AccessibilitySettings::Of(world()).reducedMotion()) noise->amplitudeGain = magnitude;
   co_await Wait(duration);
   if (noise) noise->amplitudeGain = 0;
 }

@@ -7,6 +7,7 @@
 #include "characters/EnemyController.h"
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
+#include "characters/SideLook.h"
 #include "characters/camFollow.h"
 #include "game_flow/GameManager.h"
 #include "game_flow/RewardPointSetting.h"
@@ -38,6 +39,7 @@
 #include "ui/ObjectPool.h"
 #include "ui/PausePage.h"
 #include "ui/SettingPage.h"
+#include "ui/TextScale.h"
 #include "ui/Setting_Item.h"
 #include "ui/Switch_Item.h"
 #include "ui/UI_Manager.h"
@@ -57,6 +59,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<Enemy_Boss>("Enemy_Boss");
   registry.Register<HealthScript>("HealthScript");
   registry.Register<PlayerController>("PlayerController");
+  registry.Register<SideLook>("SideLook");
   registry.Register<camFollow>("camFollow");
   registry.Register<GameManager>("GameManager");
   registry.Register<RewardPointSetting>("RewardPointSetting");
@@ -89,6 +92,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<QV::UI::UI_Manager>("UI_Manager");
   registry.Register<SettingPage>("SettingPage");
   registry.Register<Setting_Item>("Setting_Item");
+  registry.Register<TextScale>("TextScale");
   registry.Register<Switch_Item>("Switch_Item");
   registry.Register<WinPage>("WinPage");
   registry.Register<WinPageProgressBar>("WinPageProgressBar");

@@ -17,6 +17,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "progression/SaveOrLoadManager.h"
+#include "tutorials/FirstSceneTutorial.h"
 #include "ui/HUDPage.h"
 #include "ui/LosePage.h"
 #include "ui/UI_Manager.h"
@@ -50,8 +51,12 @@ void GameManager::OnFirstFrame() {
 void GameManager::OnFrame() {
   if (attackSpeedBoostTimer > 0) attackSpeedBoostTimer -= clock().deltaTime();
   // The key releases the blast whatever the gauge holds, but a fallen hero has none to release.
-  if (world().input().KeyDown(Key::Space) && player && player->isAlive)
+  if (world().input().KeyDown(Key::Space) && player && player->isAlive) {
+    // A lesson that asks for the blast ends with it, as it does for the button.
+    if (FirstSceneTutorial* tutorial = FirstSceneTutorial::instance.get(); tutorial && tutorial->tutIsPlaying)
+      tutorial->StopTutorial();
     player->StartRoutine(player->SuperPowerCoru());
+  }
 }
 
 void GameManager::StartLevel() {

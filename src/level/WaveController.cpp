@@ -16,6 +16,7 @@
 #include "platform/widgets/TextLabel.h"
 #include "ui/AlliesCount_Item.h"
 #include "ui/UI_Manager.h"
+#include "ui/AccessibilitySettings.h"
 
 namespace rescue {
 
@@ -114,6 +115,7 @@ void WaveController::ShakeCamera(float duration, float magnitude) {
 
 Routine WaveController::ShakeCameraCor(float duration, float magnitude) {
   if (!noise) co_return;
+  if (AccessibilitySettings::Of(world()).reducedMotion()) co_return;  // no shake for a calmer screen
   noise->amplitudeGain = magnitude;
   co_await Wait(duration);
   if (noise) noise->amplitudeGain = 0;

@@ -8,6 +8,7 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/UiRect.h"
+#include "tutorials/FirstSceneTutorial.h"
 #include "ui/HUDPage.h"
 #include "ui/PausePage.h"
 #include "ui/UI_Manager.h"
@@ -82,7 +83,12 @@ void MenuInput::OnFrame() {
   if (auto* hud = dynamic_cast<HUDPage*>(page)) {
     PlaceRing(false);
     // The on-screen buttons do the work, so the gauge and the listeners decide as for a finger.
-    if (in.ButtonDown(PadButton::Y) && hud->superPowerBtn) hud->superPowerBtn->Click();
+    if (in.ButtonDown(PadButton::Y) && hud->superPowerBtn) {
+      // A lesson pointing at the button ends on Y as on a finger's press; the gauge decides the rest.
+      if (FirstSceneTutorial* tutorial = FirstSceneTutorial::instance.get(); tutorial && tutorial->tutIsPlaying)
+        tutorial->StopTutorial();
+      hud->superPowerBtn->Click();
+    }
     else if (in.ButtonDown(PadButton::Start) && hud->pauseBtn) hud->pauseBtn->Click();
     Sync();
     return;

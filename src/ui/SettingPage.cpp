@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/Button.h"
+#include "ui/AccessibilitySettings.h"
 #include "ui/Switch_Item.h"
 #include "ui/UI_Manager.h"
 
@@ -11,19 +12,28 @@ namespace rescue {
 
 Ref<SettingPage> SettingPage::instance;
 
+namespace {
+void Wire(const Ref<Switch_Item>& item, std::function<void()> toggle) {
+  if (!item || !item->button) return;
+  item->button->RemoveAllListeners();
+  item->button->AddListener(std::move(toggle));
+}
+
+void Report(const Status& s, const char* what) {
+  if (!s) Log::Warning(std::string(what) + " setting not saved: " + s.error());
+}
+}  // namespace
+
 void SettingPage::SetValuesOnSceneLoad() {
   if (!instance) instance = Ref<SettingPage>(this);
 }
 
 void SettingPage::SetValues() {
-  if (soundSwitch && soundSwitch->button) {
-    soundSwitch->button->RemoveAllListeners();
-    soundSwitch->button->AddListener([this] { ToggleSound(); });
-  }
-  if (musicSwitch && musicSwitch->button) {
-    musicSwitch->button->RemoveAllListeners();
-    musicSwitch->button->AddListener([this] { ToggleMusic(); });
-  }
+  Wire(soundSwitch, [this] { ToggleSound(); });
+  Wire(musicSwitch, [this] { ToggleMusic(); });
+  Wire(colourSafeSwitch, [this] { ToggleColourSafe(); });
+  Wire(reducedMotionSwitch, [this] { ToggleReducedMotion(); });
+  Wire(largerTextSwitch, [this] { ToggleLargerText(); });
   if (backBtn) {
     backBtn->RemoveAllListeners();
     backBtn->AddListener([] {
@@ -55,20 +65,48 @@ void SettingPage::ToggleMusic() {
   ShowSwitches();
 }
 
+void SettingPage::ToggleColourSafe() {
+  AccessibilitySettings& a = AccessibilitySettings::Of(world());
+  Report(a.SetColourSafe(!a.colourSafe()), "colour-safe");
+  ShowSwitches();
+}
+
+void SettingPage::ToggleReducedMotion() {
+  AccessibilitySettings& a = AccessibilitySettings::Of(world());
+  Report(a.SetReducedMotion(!a.reducedMotion()), "reduced motion");
+  ShowSwitches();
+}
+
+void SettingPage::ToggleLargerText() {
+  AccessibilitySettings& a = AccessibilitySettings::Of(world());
+  Report(a.SetLargerText(!a.largerText()), "larger text");
+  ShowSwitches();
+}
+
 void SettingPage::ShowSwitches() {
   if (soundSwitch) soundSwitch->Show(soundOn());
   if (musicSwitch) musicSwitch->Show(musicOn());
+  const AccessibilitySettings& a = AccessibilitySettings::Of(world());
+  if (colourSafeSwitch) colourSafeSwitch->Show(a.colourSafe());
+  if (reducedMotionSwitch) reducedMotionSwitch->Show(a.reducedMotion());
+  if (largerTextSwitch) largerTextSwitch->Show(a.largerText());
 }
 
 void SettingPage::Describe(Fields<SettingPage>& f) {
   f.Field("items", &SettingPage::items)
       .Field("soundSwitch", &SettingPage::soundSwitch)
       .Field("musicSwitch", &SettingPage::musicSwitch)
+      .Field("colourSafeSwitch", &SettingPage::colourSafeSwitch)
+      .Field("reducedMotionSwitch", &SettingPage::reducedMotionSwitch)
+      .Field("largerTextSwitch", &SettingPage::largerTextSwitch)
       .Field("backBtn", &SettingPage::backBtn)
       .ReadOnly("soundOn", &SettingPage::soundOn)
       .ReadOnly("musicOn", &SettingPage::musicOn);
   f.Operation("Open", &SettingPage::Open).Operation("SetValues", &SettingPage::SetValues);
   f.Operation("ToggleSound", &SettingPage::ToggleSound).Operation("ToggleMusic", &SettingPage::ToggleMusic);
+  f.Operation("ToggleColourSafe", &SettingPage::ToggleColourSafe)
+      .Operation("ToggleReducedMotion", &SettingPage::ToggleReducedMotion)
+      .Operation("ToggleLargerText", &SettingPage::ToggleLargerText);
 }
 
 }  // namespace rescue

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "platform/fields/Json.h"
@@ -20,41 +21,58 @@ std::string FreshDataDir(const std::string& name) {
   return dir.string();
 }
 
+// The outcome line of one level played by the idle player on his own.
+Json PlayIdle(int level) {
+  std::string data = FreshDataDir("idle" + std::to_string(level));
+  auto r = RunGame({"--headless", "--autoplay", "1", "--autoplay-style", "idle", "--scene", "Level " + std::to_string(level),
+                    "--data-dir", data});
+  fs::remove_all(data);
+  auto lines = Lines(r.out);
+  if (lines.size() != 1) return Json{{"outcome", "no line: " + r.err.substr(0, 500)}};
+  return Json::parse(lines[0]);
+}
+
 }  // namespace
 
-// A player who holds to run and taps through every fight starts at the loading scene, presses play,
-// and goes from level 1 to level 20 through each win page's next level, winning every one.
-TEST(TwentyLevels, TheTapperWinsThemAllFromTheLoadingScene) {
+// The difficulty curve: a player who holds to run and taps through every fight goes from the loading
+// scene through all twenty levels by each win page's next level and wins every one, quickly; one who
+// never taps in a fight wins the first eight, loses the last five, and never ends with a bigger band.
+TEST(TwentyLevels, TappingPaysMoreAndMoreAlongTheCurve) {
+  // The idle player's levels, one after another, while the tapper plays his run beside them.
+  auto idle = std::async(std::launch::async, [] {
+    std::vector<Json> out;
+    for (int level = 1; level <= 20; ++level) out.push_back(PlayIdle(level));
+    return out;
+  });
   std::string data = FreshDataDir("tapper");
   auto r = RunGame({"--headless", "--autoplay", "20", "--data-dir", data});
   fs::remove_all(data);
+  const std::vector<Json> idleLines = idle.get();
+
   EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
   auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 20u) << r.out;
   int lastBand = 0;
   for (int i = 0; i < 20; ++i) {
-    Json line = Json::parse(lines[i]);
-    SCOPED_TRACE(lines[i]);
-    EXPECT_EQ(line["scene"], "Level " + std::to_string(i + 1));
-    EXPECT_EQ(line["outcome"], "won");
-    EXPECT_GT(line["t"].get<double>(), 10);
-    EXPECT_GE(line["multiplier"].get<int>(), 2) << "the band reaches the reward track with the hero";
-    lastBand = line["band"].get<int>();
+    const int level = i + 1;
+    Json tapper = Json::parse(lines[i]);
+    const Json& lazy = idleLines[i];
+    SCOPED_TRACE("tapper " + lines[i] + "\nidle " + lazy.dump());
+    EXPECT_EQ(tapper["scene"], "Level " + std::to_string(level));
+    EXPECT_EQ(tapper["outcome"], "won");
+    EXPECT_GE(tapper["band"].get<int>(), 1) << "the tapper reaches the track with a band";
+    EXPECT_GE(tapper["multiplier"].get<int>(), 2);
+    EXPECT_LT(tapper["time"].get<double>(), level == 1 ? 50 : 120) << "too long for a level played in a short burst";
+    if (level <= 8) {
+      EXPECT_EQ(lazy["outcome"], "won") << "the first levels are for everyone";
+    }
+    if (level >= 16) {
+      EXPECT_EQ(lazy["outcome"], "lost") << "the last five need tapping";
+    }
+    if (lazy.contains("band")) {
+      EXPECT_LE(lazy["band"].get<int>(), tapper["band"].get<int>()) << "not tapping paid off";
+    }
+    lastBand = tapper["band"].get<int>();
   }
   EXPECT_GE(lastBand, 10) << "the last level ends with a big band";
-}
-
-// A player who never taps in a fight loses each of the last five levels.
-TEST(TwentyLevels, TheIdlePlayerLosesTheLastFive) {
-  for (int level = 16; level <= 20; ++level) {
-    SCOPED_TRACE(level);
-    std::string data = FreshDataDir("idle" + std::to_string(level));
-    auto r = RunGame({"--headless", "--autoplay", "1", "--autoplay-style", "idle", "--scene", "Level " + std::to_string(level),
-                      "--data-dir", data});
-    fs::remove_all(data);
-    EXPECT_EQ(r.status, 1);
-    auto lines = Lines(r.out);
-    ASSERT_EQ(lines.size(), 1u) << r.out;
-    EXPECT_EQ(Json::parse(lines[0])["outcome"], "lost");
-  }
 }

@@ -18,6 +18,8 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/rendering/Camera.h"
+#include "platform/rendering/MeshRenderer.h"
+#include "platform/cameras/VirtualCamera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/fields/Json.h"
 #include "support/GameTestSupport.h"
@@ -51,6 +53,38 @@ bool Reachable(const NavMesh& mesh, Vec3 from, Vec3 to) {
   int count = 0;
   dtStatus s = mesh.query().findPath(a, b, pa, pb, &filter, path.data(), &count, static_cast<int>(path.size()));
   return !dtStatusFailed(s) && !(s & DT_PARTIAL_RESULT) && count > 0 && path[count - 1] == b;
+}
+
+// Whether the segment from a to b (in the renderer's own frame) passes through its bounds.
+bool Crosses(const MeshRenderer& r, Vec3 worldA, Vec3 worldB) {
+  const Vec3 a = r.transform().InverseTransformPoint(worldA), b = r.transform().InverseTransformPoint(worldB);
+  const LocalBounds box = r.localBounds();
+  float t0 = 0, t1 = 1;
+  const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+  const float lo[3] = {box.center.x - box.extents.x, box.center.y - box.extents.y, box.center.z - box.extents.z};
+  const float hi[3] = {box.center.x + box.extents.x, box.center.y + box.extents.y, box.center.z + box.extents.z};
+  for (int i = 0; i < 3; ++i) {
+    const float d = to[i] - from[i];
+    if (std::abs(d) < 1e-6f) {
+      if (from[i] < lo[i] || from[i] > hi[i]) return false;
+      continue;
+    }
+    float ta = (lo[i] - from[i]) / d, tb = (hi[i] - from[i]) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Whether the object is part of a character or of what stands under the band's feet on the track.
+bool PartOf(const SceneObject& o, const SceneObject* rewardBegin) {
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    if (t->object().Get<HealthScript>()) return true;
+    if (&t->object() == rewardBegin) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -200,4 +234,36 @@ TEST(Levels, TheSkyShowsOverTheRoad) {
     EXPECT_GT(top.y / top.Magnitude(), std::sin(3 * 3.14159265f / 180)) << "the top of the view is below the horizon";
   }
   EXPECT_GE(themes.size(), 5u);
+}
+
+// When the reward run is over the reward camera looks at the whole band on its points: no piece of
+// the level kit (the arch, the gate, scenery) may stand between the camera and any band member.
+TEST(Levels, NothingHidesTheBandOnTheRewardTrack) {
+  for (const std::string& name : LevelNames()) {
+    SCOPED_TRACE(name);
+    auto gw = test::MakeGameWorld();
+    ASSERT_TRUE(gw->LoadSceneFile(kAssets / "scenes" / (name + ".json")).ok());
+    (*gw)->Tick(1.0f / 60);  // lays out the reward points
+    GameManager* gm = GameManager::instance.get();
+    ASSERT_NE(gm->rewardPointCamera.get(), nullptr);
+    // The end of the run: the hero on the point after the last ally, the reward camera live and settled.
+    ASSERT_FALSE(gm->rewardPoints.empty());
+    gm->player->transform().SetPosition(gm->rewardPoints.back()->transform().position());
+    gm->rewardPointCamera->SetPriority(1000);
+    gw->Run(4);
+    const Vec3 eye = Camera::main(**gw)->transform().position();
+    const SceneObject* begin = gm->waves.back()->rewardPointBegin.get();
+    std::vector<MeshRenderer*> kit;
+    for (MeshRenderer* r : (*gw)->FindAll<MeshRenderer>())
+      if (!PartOf(r->object(), begin)) kit.push_back(r);
+    ASSERT_FALSE(kit.empty());
+    // Every point holds a band member at the end, the hero on the last: look at each one's chest.
+    for (size_t i = 0; i < gm->rewardPoints.size(); ++i) {
+      const Vec3 chest = gm->rewardPoints[i]->transform().position() + Vec3{0, 1.0f, 0};
+      for (MeshRenderer* r : kit)
+        EXPECT_FALSE(Crosses(*r, eye, chest)) << "\"" << r->object().name() << "\" (under \""
+                                              << (r->transform().parent() ? r->transform().parent()->object().name() : "")
+                                              << "\") hides the band member on point " << i;
+    }
+  }
 }

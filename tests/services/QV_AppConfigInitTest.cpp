@@ -148,6 +148,22 @@ TEST(AppConfigInit, AFailedDependencyCheckIsLoggedAndTheOthersStartAnyway) {
   EXPECT_TRUE(w.clients.attribution().started());
 }
 
+// A process that makes many worlds (a benchmark) and meets the same failure each time says so once.
+TEST(AppConfigInit, TheSameFailedCheckIsLoggedOncePerProcess) {
+  TempDir tmp;
+  LogCapture log;
+  for (int run = 0; run < 3; ++run) {
+    StartupWorld w(Platform::Other);
+    w.clients.appPlatform().UseDataDirectory(tmp.path() / "missing" / "deeper");  // cannot be made
+    w.Load("startup.json");
+    w.Frames(1);
+    w.clients.appPlatform().WaitForChecks();
+    w.Frames(1);
+    EXPECT_TRUE(w.clients.analytics().initialized()) << "run " << run;
+  }
+  EXPECT_EQ(log.Count("Could not resolve all app platform dependencies"), 1) << log.text();
+}
+
 TEST(AppConfigInit, WithoutAttributionSettingsItSaysSoAndStillStartsAnalytics) {
   StartupWorld w(Platform::Other);
   LogCapture log;

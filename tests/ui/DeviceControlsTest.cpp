@@ -14,6 +14,8 @@
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/UiRect.h"
 #include "support/GameTestSupport.h"
+#include "tutorials/FirstSceneTutorial.h"
+#include "tutorials/Tutorials.h"
 #include "ui/DeviceHint.h"
 #include "ui/HUDPage.h"
 #include "ui/MenuInput.h"
@@ -217,4 +219,29 @@ TEST(DeviceControls, HintsFollowTheDeviceUsedLast) {
   l.w.input().QueuePointer({0, {414, 800}, true});
   l.w.Tick(kDt);
   EXPECT_FALSE(badge.Get<DeviceHint>()->icon->object().activeSelf()) << "a finger needs no key badge";
+}
+
+// The first level's super-power lesson says "press space" or "press Y": either ends it, as a
+// finger's press does, and the game runs again.
+TEST(DeviceControls, SpaceOrYEndsTheSuperPowerLesson) {
+  for (Control c : {Control{Key::Space}, Control{PadButton::Y}}) {
+    auto gw = test::MakeGameWorld();
+    World& w = **gw;
+    Status s = gw->LoadSceneFile(std::string(RESCUE_SOURCE_ASSETS) + "/scenes/Level 1.json");
+    ASSERT_TRUE(s.ok()) << s.error();
+    w.Tick(kDt);
+    ASSERT_TRUE(UiLayout::ClickButton(w, "PlayButton").ok());
+    w.Tick(kDt);
+    FirstSceneTutorial& lesson = *FirstSceneTutorial::instance;
+    lesson.StopTutorial();  // the run lesson the start asked for
+    lesson.tutIndex = 2;
+    lesson.playTutorial(TutorialKind::SUPERPOWER);
+    ASSERT_TRUE(lesson.tutIsPlaying);
+    ASSERT_EQ(w.clock().timeScale(), 0);
+    if (auto* k = std::get_if<Key>(&c)) w.input().QueueKey(*k, true);
+    else w.input().QueueButton(std::get<PadButton>(c), true);
+    w.Tick(kDt);
+    EXPECT_FALSE(lesson.tutIsPlaying);
+    EXPECT_EQ(w.clock().timeScale(), 1);
+  }
 }

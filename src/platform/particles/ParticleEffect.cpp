@@ -72,6 +72,13 @@ void ParticleEffect::Clear() {
 
 void ParticleEffect::Emit(int count) {
   if (count <= 0 || !created()) return;
+  // A calmer screen keeps a share of every burst and stream; the rest is carried, not lost.
+  if (auto* service = world().Service<ParticleService>(); service && service->density() < 1) {
+    densityCarry_ += static_cast<float>(count) * service->density();
+    count = static_cast<int>(densityCarry_);
+    densityCarry_ -= static_cast<float>(count);
+    if (count <= 0) return;
+  }
   const Transform& t = transform();
   const Vec3 origin = t.position();
   const Quat rot = t.rotation();

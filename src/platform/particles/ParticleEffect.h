@@ -63,6 +63,7 @@ class ParticleEffect : public Component {
   void OnHidden() override;
 
  private:
+  float densityCarry_ = 0;  // the share of emitted particles a density below 1 still owes
   void Emit(int count);
 
   std::vector<Particle> particles_;

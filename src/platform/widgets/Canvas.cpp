@@ -13,7 +13,8 @@ Quat Canvas::DrawRotation(Vec3 cameraPosition) const {
 }
 
 void Canvas::Describe(Fields<Canvas>& f) {
-  f.Field("mode", &Canvas::mode_).Field("sortOrder", &Canvas::sortOrder_).Field("faceCamera", &Canvas::faceCamera_);
+  f.Field("mode", &Canvas::mode_).Field("sortOrder", &Canvas::sortOrder_).Field("faceCamera", &Canvas::faceCamera_)
+      .Field("textScale", &Canvas::textScale_);
 }
 
 }  // namespace rescue

@@ -30,6 +30,9 @@ class Canvas : public Widget {
   void SetSortOrder(int order) { sortOrder_ = order; Touch(); }
   bool faceCamera() const { return faceCamera_; }
   void SetFaceCamera(bool face) { faceCamera_ = face; }
+  // Every label on the canvas is drawn this much larger than its own size (a reader's setting).
+  float textScale() const { return textScale_; }
+  void SetTextScale(float scale) { textScale_ = scale > 0 ? scale : 1.0f; }
 
   // The world rotation a world canvas is drawn with: its own, or facing a camera at cameraPosition.
   Quat DrawRotation(Vec3 cameraPosition) const;
@@ -40,6 +43,7 @@ class Canvas : public Widget {
   CanvasMode mode_ = CanvasMode::Screen;
   int sortOrder_ = 0;
   bool faceCamera_ = true;
+  float textScale_ = 1;
 };
 
 }  // namespace rescue

@@ -55,6 +55,9 @@ TEST(LevelGen, BadRowsAreReportedWithTheirLine) {
       {ok + "2 meadow 70/4 320/6 1 2/2/1/2 1/1/0/2 1/0/1/2\n", "the final stretch has no guards and no prisoners"},
       {ok + "2 meadow 0/4 320/6 1 2/2/1/2 1/1/0/2 0/0/1/2\n", "guard health and damage must be above 0"},
       {ok + "2 swamp 70/4 320/6 1 2/2/1/2 1/1/0/2 0/0/1/2\n", "levels.txt:2: no theme 'swamp'"},
+      {ok + "2 meadow 70/4 320/6 1 2/2/1/2 1/1/0/2 0/0/1/2 road=up\n", "levels.txt:2: layout 'road=up': road is one of straight, left, right, snake"},
+      {ok + "2 meadow 70/4 320/6 1 2/2/1/2 1/1/0/2 0/0/1/2 colour=red\n", "layout 'colour=red': no such choice"},
+      {ok + "2 meadow 70/4.5x 320/6 1 2/2/1/2 1/1/0/2 0/0/1/2\n", "guard strength '70/4.5x'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
@@ -108,4 +111,52 @@ TEST(LevelGen, LevelsGrowAlongTheTable) {
   ASSERT_TRUE(levelgen::GenerateAll("1 meadow 70/4 320/6 1 2/2/1/2 1/1/0/2 0/0/1/2 tutorial\n", Themes(), taught, error));
   EXPECT_NE(taught[0].text.find("templates/tutorials.json"), std::string::npos);
   EXPECT_EQ(a.back().text.find("templates/tutorials.json"), std::string::npos);
+}
+
+// What the first screen counts: gameplay pieces only, placed through their parents, within 40 m of
+// the hero, on a 3 m grid.
+TEST(LevelGen, FirstScreenTakesTheGameplayPiecesNearTheStart) {
+  Json scene = Json::parse(R"({ "objects": [
+    { "template": "templates/hero.json", "id": "hero", "position": [2, 0, 0] },
+    { "template": "templates/enemy.json", "id": "g1", "position": [12, 0, 1.4] },
+    { "template": "templates/enemy.json", "id": "g2", "position": [12.5, 0, 1.6] },
+    { "template": "templates/kit/tree.json", "id": "tree", "position": [5, 0, 6] },
+    { "template": "templates/potion.json", "id": "far", "position": [43, 0, 0] },
+    { "id": "w1", "position": [30, 0, 0], "children": [
+      { "template": "templates/trap_blade.json", "id": "w1trap1", "position": [4, 0, -2] },
+      { "template": "templates/dungeon.json", "id": "w1dungeon", "position": [20, 0, 0] } ] } ] })");
+  const std::set<std::string> expected = {"guard 3 0", "guard 4 1", "trap 11 -1"};
+  EXPECT_EQ(levelgen::FirstScreen(scene), expected);
+  EXPECT_DOUBLE_EQ(levelgen::Jaccard({"a", "b"}, {"b", "c"}), 1.0 / 3);
+  EXPECT_DOUBLE_EQ(levelgen::Jaccard({"a"}, {"a"}), 1.0);
+}
+
+// No two of the twenty levels open alike: their first screens share at most 60% of their pieces.
+TEST(LevelGen, NoTwoLevelsShareTheirFirstScreen) {
+  std::vector<std::pair<std::string, std::set<std::string>>> screens;
+  for (int i = 1; i <= 20; ++i) {
+    const std::string name = "Level " + std::to_string(i);
+    screens.emplace_back(name, levelgen::FirstScreen(Json::parse(Read(kSource / "assets/scenes" / (name + ".json")))));
+    EXPECT_GE(screens.back().second.size(), 5u) << name << ": a first screen with almost nothing on it";
+  }
+  for (size_t a = 0; a < screens.size(); ++a)
+    for (size_t b = a + 1; b < screens.size(); ++b)
+      EXPECT_LE(levelgen::Jaccard(screens[a].second, screens[b].second), levelgen::kMaxFirstScreenLikeness)
+          << screens[a].first << " and " << screens[b].first << " open alike";
+}
+
+// The table's curve rises in small steps: neither guards nor the boss get more than about 15% stronger
+// (health or damage) from one level to the next.
+TEST(LevelGen, StrengthRisesInSmallSteps) {
+  std::vector<levelgen::LevelRow> rows;
+  std::string error;
+  ASSERT_TRUE(levelgen::ParseTable(Read(kSource / "tools/levelgen/levels.txt"), "levels.txt", rows, error)) << error;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(rows[i].number));
+    const levelgen::LevelRow &a = rows[i - 1], &b = rows[i];
+    EXPECT_LE(b.guardHealth, a.guardHealth * 1.15);
+    EXPECT_LE(b.guardDamage, a.guardDamage * 1.15);
+    EXPECT_LE(b.bossHealth, a.bossHealth * 1.15);
+    EXPECT_LE(b.bossDamage, a.bossDamage * 1.15);
+  }
 }

@@ -212,7 +212,7 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
         TextAlignV av = al / 3 == 0 ? TextAlignV::Top : al / 3 == 1 ? TextAlignV::Middle : TextAlignV::Bottom;
         if (font_) {
           glyphs_.clear();
-          font_->Layout(label->Runs(), a.x + inset, a.y + inset, a.width - 2 * inset, a.height - 2 * inset, label->fontSize(), ah, av,
+          font_->Layout(label->Runs(), a.x + inset, a.y + inset, a.width - 2 * inset, a.height - 2 * inset, label->fontSize() * e.canvas->textScale(), ah, av,
                         true, glyphs_);
           UiBatch(layer->vertices).Glyphs(glyphs_, 1);
         }
