@@ -9,6 +9,7 @@
 #include "characters/PlayerController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
+#include "ui/FightFeedback.h"
 
 namespace rescue {
 
@@ -59,6 +60,7 @@ void HealthScript::OnCreate() {
 void HealthScript::ApplyDamage(float damage) {
   if (!alive) return;
   currentHealth -= damage;
+  FightFeedback::Hit(*this, damage);
   SetCharacterHealthbar();
   if (currentHealth > 0) return;
   alive = false;

@@ -3,6 +3,7 @@
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
 #include "characters/CharacterAnimation.h"
+#include "characters/DungeonFraming.h"
 #include "characters/Enemy_Boss.h"
 #include "characters/EnemyController.h"
 #include "characters/HealthScript.h"
@@ -30,7 +31,9 @@
 #include "ui/AlliesCount_Item.h"
 #include "ui/AnimatorPop.h"
 #include "ui/AttackPlusText.h"
+#include "ui/BossHealthBar.h"
 #include "ui/CoinBar_Item.h"
+#include "ui/FightFeedback.h"
 #include "ui/DeviceHint.h"
 #include "ui/HUDPage.h"
 #include "ui/LosePage.h"
@@ -55,6 +58,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<SFXManager>("SFXManager");
   registry.Register<AlliesController>("AlliesController");
   registry.Register<CharacterAnimation>("CharacterAnimation");
+  registry.Register<DungeonFraming>("DungeonFraming");
   registry.Register<EnemyController>("EnemyController");
   registry.Register<Enemy_Boss>("Enemy_Boss");
   registry.Register<HealthScript>("HealthScript");
@@ -81,7 +85,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<AlliesCount_Item>("AlliesCount_Item");
   registry.Register<AnimatorPop>("AnimatorPop");
   registry.Register<AttackPlusText>("AttackPlusText");
+  registry.Register<BossHealthBar>("BossHealthBar");
   registry.Register<CoinBar_Item>("CoinBar_Item");
+  registry.Register<FightFeedback>("FightFeedback");
   registry.Register<DeviceHint>("DeviceHint");
   registry.Register<HUDPage>("HUDPage");
   registry.Register<LosePage>("LosePage");

@@ -21,7 +21,9 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/Slider.h"
 #include "support/GameTestSupport.h"
+#include "ui/BossHealthBar.h"
 
 namespace rescue {
 namespace {
@@ -160,6 +162,45 @@ TEST_F(BossWaveTest, AnOrdinaryGuardsDeathOpensNoGate) {
   EXPECT_FALSE(guard->isAlive);
   EXPECT_FALSE(Gate(1).IsTriggerSet("Open"));
   EXPECT_EQ(gm->superPowerProgress, 1);
+}
+
+// The HUD's boss bar and title card only watch the fight: the card for the length of the intro, the
+// bar from the intro until a moment after his fall, emptying as he is hit.
+TEST_F(BossWaveTest, TheHudShowsTheTitleForTheIntroAndTheBarUntilTheBossFalls) {
+  SceneObject& bar = world.Create("BossBar");
+  Slider& slider = bar.Add<Slider>();
+  bar.SetActive(false);
+  SceneObject& card = world.Create("BossTitle");
+  card.SetActive(false);
+  BossHealthBar& hud = world.Create("BossHud").Add<BossHealthBar>();
+  hud.bar = Ref<SceneObject>(&bar);
+  hud.barSlider = Ref<Slider>(&slider);
+  hud.titleCard = Ref<SceneObject>(&card);
+  world.Tick(kDt);
+  EXPECT_FALSE(bar.activeSelf());
+  EXPECT_FALSE(card.activeSelf());
+
+  const double start = WalkIntoTheIntro();
+  world.Tick(kDt);
+  EXPECT_TRUE(card.activeSelf());
+  EXPECT_TRUE(bar.activeSelf());
+  EXPECT_FLOAT_EQ(slider.value(), 1);
+  while (world.clock().time() < start + 5.4) world.Tick(kDt);
+  EXPECT_TRUE(card.activeSelf()) << "the title went before the intro ended";
+  while (world.clock().time() < start + 5.6) world.Tick(kDt);
+  EXPECT_FALSE(card.activeSelf()) << "the title stayed into the fight";
+  EXPECT_TRUE(bar.activeSelf());
+
+  boss->health->ApplyDamage(boss->health->health * 0.25f);
+  world.Tick(kDt);
+  EXPECT_NEAR(slider.value(), 0.75f, 1e-4f);
+  boss->health->ApplyDamage(boss->health->health);
+  world.Tick(kDt);
+  EXPECT_FLOAT_EQ(slider.value(), 0);
+  EXPECT_TRUE(bar.activeSelf()) << "the emptied bar should stay a moment";
+  for (int i = 0; i < 90; ++i) world.Tick(kDt);
+  EXPECT_FALSE(bar.activeSelf());
+  EXPECT_FALSE(card.activeSelf());
 }
 
 // The test level's boss wave, reached with the band the first dungeon gave.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/cameras/CameraService.h"
+#include "platform/cameras/GroupFraming.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
@@ -91,6 +92,7 @@ CameraStages CameraStages::Of(const SceneObject& object) {
     if (!s.body) s.body = dynamic_cast<FollowTransposer*>(c.get());
     if (!s.aim) s.aim = dynamic_cast<AimComposer*>(c.get());
     if (!s.noise) s.noise = dynamic_cast<CameraNoise*>(c.get());
+    if (!s.group) s.group = dynamic_cast<GroupFraming*>(c.get());
   }
   return s;
 }
@@ -145,11 +147,13 @@ void VirtualCamera::UpdateState(float dt, float aspect, const CameraStages& stag
   }
 
   state_ = {position, rotation, fieldOfView};
+  if (auto* group = stages.group; group && group->isActiveAndEnabled()) group->Shape(dt, aspect, continuous, state_);
   if (auto* noise = stages.noise; noise && noise->isActiveAndEnabled()) {
     Vec3 angles, offset;
     noise->Advance(dt, angles, offset);
-    state_.rotation = (rotation * Quat::Euler(angles)).Normalized();
-    state_.position = position + rotation * offset;
+    const Quat framed = state_.rotation;
+    state_.rotation = (framed * Quat::Euler(angles)).Normalized();
+    state_.position = state_.position + framed * offset;
   }
   lastFrame_ = frame;
   updatedOnce_ = true;

@@ -12,19 +12,21 @@ class SceneObject;
 class FollowTransposer;
 class AimComposer;
 class CameraNoise;
+class GroupFraming;
 
 // The stages on a camera's object (the first of each kind), found in one pass over its components.
 struct CameraStages {
   FollowTransposer* body = nullptr;
   AimComposer* aim = nullptr;
   CameraNoise* noise = nullptr;
+  GroupFraming* group = nullptr;
   static CameraStages Of(const SceneObject& object);
 };
 
 // A candidate view. The camera brain makes the active one with the highest priority live; among equal
 // priorities the one raised last (priority set, enabled or shown most recently) wins. Its stages on the
 // same object shape the view: FollowTransposer places it after `follow`, AimComposer turns it toward
-// `lookAt`, CameraNoise shakes it.
+// `lookAt`, GroupFraming frames a group over that, CameraNoise shakes it.
 class VirtualCamera : public Component {
  public:
   static void Describe(Fields<VirtualCamera>& f);

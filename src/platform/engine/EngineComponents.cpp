@@ -17,12 +17,14 @@
 #include "platform/animation/PropMotion.h"
 #include "platform/cameras/CameraBrain.h"
 #include "platform/cameras/CameraTour.h"
+#include "platform/cameras/GroupFraming.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/rendering/RigAppearance.h"
+#include "platform/scene/LooksOnly.h"
 
 namespace rescue {
 
@@ -39,6 +41,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<CameraNoise>("CameraNoise");
   registry.Register<AimComposer>("AimComposer");
   registry.Register<FollowTransposer>("FollowTransposer");
+  registry.Register<GroupFraming>("GroupFraming");
   registry.Register<CameraBrain>("CameraBrain");
   registry.Register<CameraTour>("CameraTour");
   registry.Register<AudioSource>("AudioSource");
@@ -55,6 +58,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<SphereCollider>("SphereCollider");
   registry.Register<CapsuleCollider>("CapsuleCollider");
   registry.Register<NavAgent>("NavAgent");
+  registry.Register<LooksOnly>("LooksOnly");
 }
 
 }  // namespace rescue

@@ -9,6 +9,7 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
   f.Field("mesh", &MeshRenderer::mesh)
       .Field("color", &MeshRenderer::color)
       .Field("size", &MeshRenderer::size)
+      .Field("flash", &MeshRenderer::flash)
       .ReadOnly("isVisible", &MeshRenderer::isVisible);
 }
 

@@ -29,6 +29,8 @@ class MeshRenderer : public Component {
   // Box: width, height, depth. Sphere: diameter (x). Capsule, Cylinder, Cone: diameter (x) and height
   // (y). Plane: width (x) and depth (z). Rig: the character's height (y) and width (x), standing on the origin.
   Vec3 size{1, 1, 1};
+  // Share of white mixed into every colour it is drawn with, 0..1: a hit flash.
+  float flash = 0;
 
   LocalBounds localBounds() const;
   bool isVisible() const { return visible_; }

@@ -59,6 +59,10 @@ class Component : public Referable {
   // Adds the state a run depends on beyond the transform (health, an agent's way) to the world's
   // checksum; nothing by default.
   virtual void AddToChecksum(Checksum& /*sum*/) const {}
+  // True for components that only change what the player sees (a flash, a camera's framing) and
+  // never what the game does; the world's checksum leaves them out, so a run compares equal with or
+  // without them.
+  virtual bool looksOnly() const { return false; }
 
   bool created() const { return created_; }
   bool destroyed() const { return destroyed_; }

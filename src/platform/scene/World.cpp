@@ -10,6 +10,7 @@
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/loading/SceneLoader.h"
 #include "platform/loading/SceneManager.h"
+#include "platform/scene/LooksOnly.h"
 
 namespace rescue {
 
@@ -262,6 +263,8 @@ void World::NotifySceneLoaded() {
 
 // ---------------------------------------------------------------- frame loop
 
+bool InLooksOnlyTree(const SceneObject& object) { return object.GetInParent<LooksOnly>() != nullptr; }
+
 namespace {
 inline bool Runs(const Component* c) {
   return c && !c->destroyed() && c->enabled() && c->object().activeInHierarchy();
@@ -271,14 +274,14 @@ inline bool Runs(const Component* c) {
 uint64_t World::Checksum() const {
   rescue::Checksum sum;
   for (const auto& o : objects_) {
-    if (!o || o->isDestroyed()) continue;
+    if (!o || o->isDestroyed() || InLooksOnlyTree(*o)) continue;
     sum.Add(o->name());
     sum.Add(o->activeSelf());
     sum.Add(o->transform().position());
     sum.Add(o->transform().rotation());
     sum.Add(o->transform().localScale());
     for (const Component* c : ComponentsOf(*o)) {
-      if (c->destroyed()) continue;
+      if (c->destroyed() || c->looksOnly()) continue;
       sum.Add(c->enabled());
       c->AddToChecksum(sum);
     }

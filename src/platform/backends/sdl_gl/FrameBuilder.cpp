@@ -124,6 +124,7 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
   }
   for (MeshRenderer* r : world.FindAll<MeshRenderer>()) {
     if (!r->enabled()) continue;
+    const size_t firstMesh = out.meshes.size();
     const Transform& t = r->transform();
     Mat4 base = Mat4::Trs(t.position(), t.rotation(), t.lossyScale());
     const Vec3 s = r->size;
@@ -151,6 +152,13 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
         BuildRig(pose, look, base, parts_);
         for (auto& p : parts_) out.meshes.push_back({p.shape, p.model, p.color});
         break;
+      }
+    }
+    if (r->flash > 0) {
+      const float k = std::min(1.0f, r->flash);
+      for (size_t i = firstMesh; i < out.meshes.size(); ++i) {
+        Color& c = out.meshes[i].color;
+        c = {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
       }
     }
   }
