@@ -14,6 +14,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiRect.h"
+#include "ui/AccessibilitySettings.h"
 
 namespace rescue {
 
@@ -91,7 +92,8 @@ void FightFeedback::Hit(HealthScript& struck, float damage) {
 }
 
 void FightFeedback::Show(HealthScript& struck, float damage) {
-  if (MeshRenderer* body = struck.object().GetInChildren<MeshRenderer>()) {
+  MeshRenderer* body = struck.object().GetInChildren<MeshRenderer>();
+  if (body && !AccessibilitySettings::Of(world()).reducedMotion()) {  // no flashing for a calmer screen
     auto it = std::find_if(flashes_.begin(), flashes_.end(), [body](const Flash& f) { return f.body.get() == body; });
     if (it == flashes_.end()) flashes_.push_back({Ref<MeshRenderer>(body), flashTime});
     else it->left = flashTime;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 
+#include "characters/EnemyController.h"
+#include "characters/HealthScript.h"
 #include "level/WaveController.h"
 #include "platform/audio/AudioService.h"
 #include "platform/cameras/VirtualCamera.h"
@@ -111,5 +113,20 @@ TEST(Accessibility, ReducedMotionStopsTheShakeAndThinsTheParticles) {
     fx.Play();
     w.Tick(kDt);
     EXPECT_EQ(fx.particles().size(), reduced ? 14u : 40u) << "a burst of 40, or its share";
+  }
+}
+
+// Reduced motion: a blow no longer flashes the struck body white; its number still rises.
+TEST(Accessibility, ReducedMotionLeavesTheHitFlashOut) {
+  for (bool reduced : {false, true}) {
+    auto gw = test::MakeGameWorld();
+    ASSERT_TRUE(AccessibilitySettings::Of(**gw).SetReducedMotion(reduced).ok());
+    Status s = gw->LoadSceneFile(kLevel);
+    ASSERT_TRUE(s.ok()) << s.error();
+    gw->Run(0.5f);
+    EnemyController* guard = (*gw)->FindFirst<EnemyController>();
+    ASSERT_TRUE(guard && guard->health && guard->rootMesh);
+    guard->health->ApplyDamage(20);
+    EXPECT_EQ(guard->rootMesh->Get<MeshRenderer>()->flash, reduced ? 0 : 1);
   }
 }

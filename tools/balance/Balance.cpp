@@ -193,6 +193,7 @@ Image Chart(const Table& table) {
   c.Text(left + (right - left) / 2 - Canvas::TextWidth("level", 2) / 2, bottom + 36, "level", 2, 0x444444);
 
   const std::pair<const char*, uint32_t> styles[] = {{"tapper", kTapperColour}, {"idle", kIdleColour}};
+  // Lines first, then the dots, the idle player's smaller on top, so equal results show both.
   for (const auto& [style, colour] : styles) {
     auto st = table.find(style);
     if (st == table.end()) continue;
@@ -202,8 +203,13 @@ Image Chart(const Table& table) {
       if (next != rows.end() && next->first == it->first + 1)
         c.Line(X(it->first), Y(it->second.band), X(next->first), Y(next->second.band), 3, colour);
     }
-    for (const auto& [level, s] : rows) {
-      c.Dot(X(level), Y(s.band), 6, colour);
+  }
+  for (const auto& [style, colour] : styles) {
+    auto st = table.find(style);
+    if (st == table.end()) continue;
+    const bool idle = std::string(style) == "idle";
+    for (const auto& [level, s] : st->second) {
+      c.Dot(X(level), Y(s.band), idle ? 4.5 : 7.5, colour);
       if (s.wins < s.runs) {  // lost at least once: a cross over the point
         const double x = X(level), y = Y(s.band);
         c.Line(x - 9, y - 9, x + 9, y + 9, 4, kLostColour);

@@ -268,6 +268,11 @@ struct Builder {
                           {"Worn/MeshRenderer.color", theme.roadWorn},
                           {"EdgeLeft/MeshRenderer.color", theme.roadEdge},
                           {"EdgeRight/MeshRenderer.color", theme.roadEdge}}}};
+      // The kerbs of a slanting leg would cross those of its neighbours at the bends: it goes without.
+      if (std::abs(b.z - a.z) > 1e-6) {
+        extra["set"]["EdgeLeft/MeshRenderer.enabled"] = false;
+        extra["set"]["EdgeRight/MeshRenderer.enabled"] = false;
+      }
       const double cx = (a.x + b.x) / 2 + (b.x - a.x) / l * mid, cz = (a.z + b.z) / 2 + (b.z - a.z) / l * mid;
       children.push_back(Instance("kit/road", path.points.size() == 2 ? w + "road" : w + "road" + std::to_string(i),
                                   Vec(cx, (i - 1) % 2 * 0.004, cz), extra));

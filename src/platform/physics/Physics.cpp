@@ -263,6 +263,10 @@ void Physics::SyncIn(float step) {
 
   // Bodies: rebuild when their solids or mode changed, then take the pose from the transform.
   std::vector<BodyPart> parts;
+  // Whether an object's pose is owned elsewhere, asked once per object: the bodies of one object
+  // sit together in the list, and asking per body would cost bodies x components on a crowded one.
+  const SceneObject* askedFor = nullptr;
+  bool ownedElsewhere = false;
   for (RigidBody* rb : bodies_) {
     PhysicsBodySlot& slot = *rb->physicsSlot_;
     // A body with no solid collider still moves (its triggers ride along); it just touches nothing.
@@ -282,7 +286,11 @@ void Physics::SyncIn(float step) {
       s.rotation = (qi * s.rotation).Normalized();
       parts.push_back({s});
     }
-    bool kinematic = rb->isKinematic || (poseOwner_ && poseOwner_(rb->object()));
+    if (poseOwner_ && &rb->object() != askedFor) {
+      askedFor = &rb->object();
+      ownedElsewhere = poseOwner_(rb->object());
+    }
+    bool kinematic = rb->isKinematic || (poseOwner_ && ownedElsewhere);
     float mass = std::max(rb->mass, 1e-4f);
     if (slot.rigid && SameSolids(parts, slot.built)) {
       // A collider on a child moved against the body: move its part, keep the body.

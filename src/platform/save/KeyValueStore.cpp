@@ -336,7 +336,10 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem
                              flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     Status status = Status(Error{SqliteError(store->db_, rc)});
     if (rc == SQLITE_OK) {
+      // Until the file is known to be ours, closing must not fold a log into it.
+      sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       status = store->Prepare(fault, readOnly);
+      if (status) sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     } else {
       fault = Classify(rc);
     }

@@ -326,10 +326,12 @@ TEST(KeyValueStore, AFolderThatCannotHoldTheStoreIsAnError) {
 
 namespace {
 
-// Runs SQL on a database file outside the store, as another program would.
-void RunSql(const std::filesystem::path& file, const char* sql) {
+// Runs SQL on a database file outside the store, as another program would; with keepLog, a
+// log-mode database keeps its log beside it, as one still in use does.
+void RunSql(const std::filesystem::path& file, const char* sql, bool keepLog = false) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  if (keepLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   char* err = nullptr;
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
   sqlite3_free(err);
@@ -361,25 +363,33 @@ TEST(KeyValueStore, AnotherProgramsDatabaseIsRefusedAndLeftUntouched) {
   const struct {
     const char* name;
     const char* sql;
+    bool keepLog;
   } cases[] = {
-      {"tables of its own", "CREATE TABLE users (id INTEGER, name TEXT); INSERT INTO users VALUES (1, 'ann');"},
-      {"its own kv table", "CREATE TABLE kv (a INTEGER);"},
-      {"our table beside its own", "CREATE TABLE kv (key TEXT PRIMARY KEY, type TEXT, value); CREATE TABLE notes (t TEXT);"},
-      {"another mark", "PRAGMA application_id = 1234;"},
+      {"tables of its own", "CREATE TABLE users (id INTEGER, name TEXT); INSERT INTO users VALUES (1, 'ann');", false},
+      {"its own kv table", "CREATE TABLE kv (a INTEGER);", false},
+      {"our table beside its own", "CREATE TABLE kv (key TEXT PRIMARY KEY, type TEXT, value); CREATE TABLE notes (t TEXT);", false},
+      {"another mark", "PRAGMA application_id = 1234;", false},
+      {"in log mode with its log", "PRAGMA journal_mode = WAL; CREATE TABLE users (id INTEGER); INSERT INTO users VALUES (1);", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    RunSql(dir.path() / "save.db", c.sql);
-    const std::string before = Bytes(dir.path() / "save.db");
-    const auto namesBefore = Names(dir.path());
+    RunSql(dir.path() / "save.db", c.sql, c.keepLog);
+    if (c.keepLog) {
+      ASSERT_TRUE(std::filesystem::exists(dir.path() / "save.db-wal"));
+    }
+    const std::string before = Bytes(dir.path() / "save.db"), logBefore = Bytes(dir.path() / "save.db-wal");
+    auto namesBefore = Names(dir.path());
+    namesBefore.erase("save.db-shm");  // the index of a log, made by any reader of it
     auto store = KeyValueStore::Open(dir.path());
     ASSERT_FALSE(store.ok());
     EXPECT_NE(store.error().find("is not this game's save store"), std::string::npos) << store.error();
     EXPECT_NE(store.error().find("left as it is"), std::string::npos) << store.error();
     EXPECT_TRUE(Bytes(dir.path() / "save.db") == before) << "the other program's file was changed";
+    EXPECT_TRUE(Bytes(dir.path() / "save.db-wal") == logBefore) << "its log was changed";
     auto namesAfter = Names(dir.path());
     namesAfter.erase("save.db.lock");
+    namesAfter.erase("save.db-shm");
     EXPECT_EQ(namesAfter, namesBefore) << "files were made or moved beside it";
   }
 }

@@ -85,11 +85,26 @@ void WindowInput::ControllerGone(int controller, Input& input) {
     for (PadButton b : held) PadButtonChange(controller, b, false, input);
     padHeld_.erase(controller);
   }
+  stick_.erase({controller, false});
+  stick_.erase({controller, true});
   if (auto it = controllers_.find(controller); it != controllers_.end()) {
     SDL_GameControllerClose(it->second);
     controllers_.erase(it);
     Log::Info("game controller unplugged");
   }
+}
+
+void WindowInput::StickAxis(int controller, bool vertical, int value, Input& input) {
+  // Pushed past about 60% it is a d-pad press; back under 30% a release, so drift does nothing.
+  int& at = stick_[{controller, vertical}];
+  int now = value > 20000 ? 1 : value < -20000 ? -1 : (value > -10000 && value < 10000) ? 0 : at;
+  if (now == at) return;
+  // Screen y runs down: a stick pushed up reads negative.
+  const PadButton less = vertical ? PadButton::DpadUp : PadButton::DpadLeft;
+  const PadButton more = vertical ? PadButton::DpadDown : PadButton::DpadRight;
+  if (at != 0) PadButtonChange(controller, at < 0 ? less : more, false, input);
+  at = now;
+  if (at != 0) PadButtonChange(controller, at < 0 ? less : more, true, input);
 }
 
 std::optional<Vec2> WindowInput::Logical(float x, float y, bool clamp) const {
@@ -164,6 +179,10 @@ void WindowInput::Handle(const SDL_Event& e, Input& input) {
         PadButtonChange(e.cbutton.which, *b, e.type == SDL_CONTROLLERBUTTONDOWN, input);
       break;
     case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        StickAxis(e.caxis.which, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY, e.caxis.value, input);
+        break;
+      }
       PadButton trigger;
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) trigger = PadButton::RightTrigger;
       else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) trigger = PadButton::LeftTrigger;

@@ -20,8 +20,8 @@ class SdlWindow;
 // The window's events as the game's input: the left mouse button is pointer 0, each touch
 // finger its own pointer from 1 up, positions in logical-screen pixels; keys by the Key enum.
 // Game controllers through the game-controller layer, plugged in or out at any time: their
-// buttons (and the triggers past half way) are the PadButtons; pulling one out releases what it
-// held. Closing the window quits, focus changes are raised (minimising as a loss of focus).
+// buttons (and the triggers past half way) are the PadButtons, the left stick pushed well over
+// works the d-pad; pulling one out releases what it held. Closing the window quits, focus changes are raised (minimising as a loss of focus).
 class WindowInput : public InputSource {
  public:
   WindowInput(SdlWindow& window, Application& app) : window_(window), app_(app) {}
@@ -46,6 +46,7 @@ class WindowInput : public InputSource {
   void StartControllers();
   void PadButtonChange(int controller, PadButton button, bool down, Input& input);
   void ControllerGone(int controller, Input& input);
+  void StickAxis(int controller, bool vertical, int value, Input& input);
 
   SdlWindow& window_;
   Application& app_;
@@ -56,6 +57,7 @@ class WindowInput : public InputSource {
   bool controllersStarted_ = false;
   std::map<int, _SDL_GameController*> controllers_;  // by joystick instance id
   std::map<int, std::set<PadButton>> padHeld_;        // what each controller holds down
+  std::map<std::pair<int, bool>, int> stick_;          // left stick per controller and axis: -1, 0, 1
 };
 
 std::optional<Key> KeyFromSdl(int sdlKeycode);

@@ -124,9 +124,28 @@ TEST(WindowInput, ControllersPressTogetherAndLetGoWhenPulledOut) {
     input.BeginFrame();
     EXPECT_EQ(input.ButtonHeld(PadButton::RightTrigger), s.held) << s.value;
   }
-  source.Handle(Pad(SDL_CONTROLLERAXISMOTION, 1, SDL_CONTROLLER_AXIS_LEFTX, 30000), input);
-  input.BeginFrame();
+
+  // The left stick pushed well over works the d-pad, with the same give as the triggers.
+  struct Push {
+    int axis, value;
+    PadButton button;
+    bool held;
+  };
+  for (Push p : {Push{SDL_CONTROLLER_AXIS_LEFTX, 8000, PadButton::DpadRight, false},
+                 Push{SDL_CONTROLLER_AXIS_LEFTX, 30000, PadButton::DpadRight, true},
+                 Push{SDL_CONTROLLER_AXIS_LEFTX, 15000, PadButton::DpadRight, true},
+                 Push{SDL_CONTROLLER_AXIS_LEFTX, -30000, PadButton::DpadRight, false},
+                 Push{SDL_CONTROLLER_AXIS_LEFTX, -30000, PadButton::DpadLeft, true},
+                 Push{SDL_CONTROLLER_AXIS_LEFTX, 0, PadButton::DpadLeft, false},
+                 Push{SDL_CONTROLLER_AXIS_LEFTY, -25000, PadButton::DpadUp, true}}) {
+    source.Handle(Pad(SDL_CONTROLLERAXISMOTION, 1, p.axis, p.value), input);
+    input.BeginFrame();
+    EXPECT_EQ(input.ButtonHeld(p.button), p.held) << p.value;
+  }
   EXPECT_FALSE(input.ButtonHeld(PadButton::LeftTrigger));
+  source.Handle(Pad(SDL_CONTROLLERDEVICEREMOVED, 1, 0), input);
+  input.BeginFrame();
+  EXPECT_FALSE(input.ButtonHeld(PadButton::DpadUp)) << "a pulled controller's stick lets go too";
 }
 
 TEST(WindowInput, MapsKeysItKnowsAndIgnoresTheRest) {
