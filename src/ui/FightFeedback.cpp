@@ -100,6 +100,7 @@ void FightFeedback::Show(HealthScript& struck, float damage) {
     body->flash = 1;
   }
   if (!(damage > 0)) return;
+  if (!camera_) camera_ = Ref<Camera>(Camera::main(world()));
   auto free = std::find_if(numbers_.begin(), numbers_.end(), [](const Number& n) { return n.object && !n.object->activeSelf(); });
   if (free == numbers_.end()) return;
   Number& n = *free;
@@ -119,7 +120,7 @@ void FightFeedback::Place(Number& n) {
   const float rise = numberRise * (1 - (1 - t) * (1 - t));
   const float alpha = t < 2.0f / 3 ? 1.0f : (1 - t) * 3;
   Vec2 at{-1000, -1000};  // off the screen when there is no camera or it is behind
-  if (Camera* camera = Camera::main(world())) {
+  if (Camera* camera = camera_.get()) {
     Vec3 s = camera->WorldToScreenPoint(n.from + Vec3{0, rise, 0});
     if (s.z > 0) at = {s.x, s.y};
   }
@@ -129,6 +130,8 @@ void FightFeedback::Place(Number& n) {
 }
 
 void FightFeedback::OnAfterFrame() {
+  // Looked up once a frame: a search of the scene per number would cost more than the numbers.
+  if (!camera_ || !camera_->isActiveAndEnabled()) camera_ = Ref<Camera>(Camera::main(world()));
   const float dt = clock().deltaTime();
   if (dt <= 0) return;
   for (auto& f : flashes_) {

@@ -9,6 +9,7 @@
 
 namespace rescue {
 
+class Camera;
 class HealthScript;
 class MeshRenderer;
 class SceneObject;
@@ -62,6 +63,7 @@ class FightFeedback : public Component {
   std::vector<Flash> flashes_;
   std::vector<Number> numbers_;
   Ref<SceneObject> root_;
+  Ref<Camera> camera_;
 };
 
 }  // namespace rescue

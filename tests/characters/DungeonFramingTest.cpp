@@ -11,6 +11,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/UiRect.h"
@@ -131,4 +132,34 @@ void ExpectBossFightFramed(const std::string& level) {
 TEST(DungeonFraming, TheBossAndTheHeroStayInViewAndClearOfTheHudThroughTheBossFight) {
   ExpectBossFightFramed("Level 20");
   ExpectBossFightFramed("Level 16");
+}
+
+// At the default window (450 x 870) the hero's bubble reads wherever the camera stands: every time
+// it shows in a level, its caption is at least 20 pixels high on the window.
+TEST(EmoteBubble, TheCaptionStaysReadableAtTheDefaultWindowThroughALevel) {
+  LevelRun run("Level 20");
+  World& world = **run.gw;
+  GameManager* gm = GameManager::instance.get();
+  ASSERT_TRUE(gm && gm->player && gm->player->emoteText && gm->player->emoteImg);
+  TextLabel& caption = *gm->player->emoteText;
+  Canvas* canvas = caption.object().GetInParent<Canvas>();
+  ASSERT_TRUE(canvas && !canvas->isScreenSpace());
+  constexpr float kWindowHeight = 870;
+  int shown = 0;
+  float smallest = 1e9f;
+  for (int i = 0; i < 60 * 300 && gm->player->isAlive && gm->reachedMultiplier <= 0; ++i) {
+    run.Frame();
+    if (!gm->player->emoteImg->object().activeInHierarchy()) continue;
+    ++shown;
+    Camera* camera = Camera::main(world);
+    ASSERT_TRUE(camera);
+    // The caption's letters: its font size in canvas units, drawn at the canvas's scale.
+    const Vec3 at = caption.transform().position();
+    const float letters = caption.fontSize() * canvas->transform().lossyScale().y * canvas->DrawScale(camera->transform().position());
+    const Vec3 low = camera->WorldToScreenPoint(at), high = camera->WorldToScreenPoint(at + Vec3{0, letters, 0});
+    const float pixels = (high.y - low.y) * kWindowHeight / Canvas::kScreenHeight;
+    smallest = std::min(smallest, pixels);
+  }
+  EXPECT_GE(shown, 60) << "the hero's bubble was hardly ever seen";
+  EXPECT_GE(smallest, 20) << "the caption shrank to " << smallest << " px";
 }

@@ -12,9 +12,16 @@ Quat Canvas::DrawRotation(Vec3 cameraPosition) const {
   return Quat::LookRotation(away, Vec3::Up());
 }
 
+float Canvas::DrawScale(Vec3 cameraPosition) const {
+  if (mode_ == CanvasMode::Screen || keepSizeBeyond_ <= 0) return 1;
+  const float distance = (transform().position() - cameraPosition).Magnitude();
+  return distance > keepSizeBeyond_ ? distance / keepSizeBeyond_ : 1;
+}
+
 void Canvas::Describe(Fields<Canvas>& f) {
   f.Field("mode", &Canvas::mode_).Field("sortOrder", &Canvas::sortOrder_).Field("faceCamera", &Canvas::faceCamera_)
-      .Field("textScale", &Canvas::textScale_);
+      .Field("textScale", &Canvas::textScale_)
+      .Field("keepSizeBeyond", &Canvas::keepSizeBeyond_);
 }
 
 }  // namespace rescue

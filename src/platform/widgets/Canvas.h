@@ -36,6 +36,12 @@ class Canvas : public Widget {
 
   // The world rotation a world canvas is drawn with: its own, or facing a camera at cameraPosition.
   Quat DrawRotation(Vec3 cameraPosition) const;
+  // World mode: beyond keepSizeBeyond metres from the camera the canvas is drawn larger in step with
+  // the distance, so it never looks smaller than it does from there (0: always its own size).
+  float keepSizeBeyond() const { return keepSizeBeyond_; }
+  void SetKeepSizeBeyond(float metres) { keepSizeBeyond_ = metres > 0 ? metres : 0; }
+  // The factor a world canvas is drawn scaled by for a camera at cameraPosition (1 on a screen canvas).
+  float DrawScale(Vec3 cameraPosition) const;
 
   static void Describe(Fields<Canvas>& f);
 
@@ -44,6 +50,7 @@ class Canvas : public Widget {
   int sortOrder_ = 0;
   bool faceCamera_ = true;
   float textScale_ = 1;
+  float keepSizeBeyond_ = 0;
 };
 
 }  // namespace rescue

@@ -66,7 +66,7 @@ std::optional<std::array<Vec3, 4>> UiLayout::WorldCorners(UiRect& element, Vec3 
   const Canvas& canvas = *p.value().canvas;
   const Transform& t = canvas.transform();
   Quat rotation = canvas.DrawRotation(cameraPosition);
-  Vec3 scale = t.lossyScale();
+  Vec3 scale = t.lossyScale() * canvas.DrawScale(cameraPosition);
   Vec3 origin = t.position();
   const Rect& a = p.value().area;
   auto corner = [&](float x, float y) { return origin + rotation * Vec3{x * scale.x, y * scale.y, 0}; };

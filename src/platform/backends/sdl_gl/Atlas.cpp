@@ -256,18 +256,27 @@ void Atlas::DrawBuiltinSprites() {
   paint("star", 64, 64, 0, {{[](float x, float y) { return Star(x, y, 32, 34, 30); }, {1, 0.85f, 0.2f, 1}}});
   paint("heart", 64, 64, 0, {{[](float x, float y) { return Heart(x, y, 32, 32, 26); }, {0.95f, 0.2f, 0.3f, 1}}});
   // The emote icons in a 64 x 64 box; each is also drawn on a speech bubble with room for a caption.
+  auto blades = [](float x, float y) { return std::min(Segment(x, y, 54, 8, 22, 40, 3.5f), Segment(x, y, 10, 8, 42, 40, 3.5f)); };
+  auto hilts = [](float x, float y) {
+    float guards = std::min(Segment(x, y, 15, 34, 29, 48, 3), Segment(x, y, 35, 48, 49, 34, 3));
+    float grips = std::min(Segment(x, y, 22, 41, 12, 51, 3), Segment(x, y, 42, 41, 52, 51, 3));
+    return std::min(std::min(guards, grips), std::min(Circle(x, y, 10, 53, 4), Circle(x, y, 54, 53, 4)));
+  };
+  auto swords = [blades, hilts](float x, float y) { return std::min(blades(x, y), hilts(x, y)); };
   std::vector<std::pair<std::string, std::vector<std::pair<Layer, Rgba>>>> emotes = {
       {"charge",
        {{[](float x, float y) { return Segment(x, y, 10, 54, 46, 18, 6); }, dark},
         {[](float x, float y) { return std::min(Segment(x, y, 46, 18, 30, 18, 5), Segment(x, y, 46, 18, 46, 34, 5)); }, dark}}},
+      // Two crossed swords, points up: steel blades and gold hilts on a dark rim.
       {"attack",
-       {{[](float x, float y) { return std::min(Segment(x, y, 12, 12, 52, 52, 5), Segment(x, y, 52, 12, 12, 52, 5)); },
-         {0.85f, 0.15f, 0.15f, 1}}}},
+       {{[swords](float x, float y) { return swords(x, y) - 3; }, dark},
+        {blades, {0.86f, 0.89f, 0.95f, 1}},
+        {hilts, {0.95f, 0.68f, 0.18f, 1}}}},
+      // A call for help: a white "!" on a red disc with a dark rim.
       {"help",
-       {{[](float x, float y) {
-           return std::min(std::abs(Circle(x, y, 32, 22, 12)) - 4 + (y > 24 && x < 32 ? 100.0f : 0.0f), Segment(x, y, 38, 32, 32, 40, 4));
-         }, dark},
-        {[](float x, float y) { return Circle(x, y, 32, 52, 5); }, dark}}},
+       {{[](float x, float y) { return Circle(x, y, 32, 32, 30); }, dark},
+        {[](float x, float y) { return Circle(x, y, 32, 32, 27); }, {0.9f, 0.2f, 0.18f, 1}},
+        {[](float x, float y) { return std::min(Segment(x, y, 32, 14, 32, 35, 5.5f), Circle(x, y, 32, 47, 5.5f)); }, white}}},
       {"happy",
        {{[](float x, float y) { return Circle(x, y, 32, 32, 28); }, {1, 0.85f, 0.2f, 1}},
         {[](float x, float y) { return std::min(Circle(x, y, 22, 24, 4), Circle(x, y, 42, 24, 4)); }, dark},

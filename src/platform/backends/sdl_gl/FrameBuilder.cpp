@@ -180,7 +180,8 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
           const Transform& t = e.canvas->transform();
           UiLayer l;
           l.world = true;
-          l.canvasToWorld = Mat4::Trs(t.position(), e.canvas->DrawRotation(out.cameraPosition), t.lossyScale());
+          l.canvasToWorld = Mat4::Trs(t.position(), e.canvas->DrawRotation(out.cameraPosition),
+                                      t.lossyScale() * e.canvas->DrawScale(out.cameraPosition));
           out.worldCanvases.push_back(std::move(l));
         }
         layer = &out.worldCanvases[it->second];
