@@ -6,6 +6,7 @@
 #include "platform/scene/World.h"
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -25,7 +26,7 @@ struct Waiter : Component {
 
 // One frame of 10,000 objects with an every-frame component each and 1,000 waiting routines.
 void BM_FrameOf10kComponents(benchmark::State& state) {
-  World world;
+  test::TestWorld world;
   for (int i = 0; i < 10000; ++i) {
     SceneObject& o = world.Create("o" + std::to_string(i));
     o.Add<Spin>();
@@ -57,7 +58,7 @@ void BM_AsyncLoad2000Objects(benchmark::State& state) {
   ComponentRegistry registry;
   RegisterEngineComponents(registry);
   registry.Register<Spin>("Spin");
-  World world(WorldConfig{dir, 1, &registry});
+  test::TestWorld world(WorldConfig{dir, 1}, registry);
   for (auto _ : state) {
     auto op = world.scenes().LoadAsync("Big");
     while (!op->isDone()) world.scenes().Update();

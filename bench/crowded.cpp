@@ -6,6 +6,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/rendering/Camera.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -14,7 +15,7 @@ namespace {
 // One frame of a world whose one object carries N virtual cameras with their stages: the cost per
 // camera stays flat as N grows when the camera work is linear.
 void BM_FrameOfOneObjectWithNCameras(benchmark::State& state) {
-  World world;
+  test::TestWorld world;
   SceneObject& main = world.Create("Main Camera");
   main.SetTag("MainCamera");
   main.Add<Camera>();
@@ -40,7 +41,7 @@ BENCHMARK(BM_FrameOfOneObjectWithNCameras)->Arg(250)->Arg(1000)->Arg(4000)->Unit
 // One physics step of an object with N rigid bodies beside a navigation agent: the pose owner is
 // asked once per object, not once per body.
 void BM_StepOfOneObjectWithNBodies(benchmark::State& state) {
-  World world;
+  test::TestWorld world;
   SceneObject& crowded = world.Create("bodies");
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) crowded.Add<RigidBody>().useGravity = false;

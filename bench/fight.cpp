@@ -9,12 +9,13 @@
 #include "characters/AlliesController.h"
 #include "characters/Enemy_Base.h"
 #include "characters/PlayerController.h"
-#include "game_flow/GameComponents.h"
+#include "app/GameComponents.h"
 #include "game_flow/GameManager.h"
 #include "platform/scene/World.h"
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/fields/Json.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -69,7 +70,7 @@ struct Fight {
   Fight(int allies, int guards) {
     RegisterEngineComponents(registry);
     RegisterGameComponents(registry);
-    world = std::make_unique<World>(WorldConfig{RESCUE_BENCH_ASSETS, 3, &registry});
+    world = std::make_unique<test::TestWorld>(WorldConfig{RESCUE_BENCH_ASSETS, 3}, registry);
     auto file = std::filesystem::temp_directory_path() / ("rescue-bench-fight-" + std::to_string(allies) + ".json");
     std::ofstream(file) << FightScene(allies, guards).dump();
     Status s = world->scenes().LoadFile(file);

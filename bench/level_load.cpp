@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "game_flow/GameComponents.h"
+#include "app/GameComponents.h"
 #include "level/LevelLoaderManager.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -23,7 +24,7 @@ struct GameWorld {
   GameWorld() {
     RegisterEngineComponents(registry);
     RegisterGameComponents(registry);
-    world = std::make_unique<World>(WorldConfig{kAssets, 1, &registry});
+    world = std::make_unique<test::TestWorld>(WorldConfig{kAssets, 1}, registry);
   }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -34,7 +35,7 @@ NavGeometry Arena(float width, float depth, int count, uint64_t seed) {
 // One frame of 200 agents walking to random destinations in a 100 x 20 m arena with 30 obstacles;
 // an agent that arrives gets a new destination.
 void BM_CrowdFrame200Agents(benchmark::State& state) {
-  World world;
+  test::TestWorld world;
   Navigation& nav = *world.Service<Navigation>();
   if (auto s = nav.Bake(Arena(100, 20, 30, 7)); !s) {
     state.SkipWithError(s.error().c_str());
@@ -65,7 +66,7 @@ BENCHMARK(BM_CrowdFrame200Agents)->Unit(benchmark::kMillisecond);
 // 200 followers given a new destination every frame: a point that keeps moving through the arena,
 // as allies and guards chase the hero. The cost includes the SetDestination calls.
 void BM_CrowdFrame200Followers(benchmark::State& state) {
-  World world;
+  test::TestWorld world;
   Navigation& nav = *world.Service<Navigation>();
   if (auto s = nav.Bake(Arena(100, 20, 30, 7)); !s) {
     state.SkipWithError(s.error().c_str());
@@ -97,7 +98,7 @@ BENCHMARK(BM_CrowdFrame200Followers)->Unit(benchmark::kMillisecond);
 // their pose to the agents), the arena made of colliders and baked from them, and 200 more
 // rigid bodies tumbling on a floor of their own beside it.
 void BM_CrowdAndBodiesFrame(benchmark::State& state) {
-  World world;
+  test::TestWorld world;
   NavGeometry arena = Arena(100, 20, 30, 7);
   auto solid = [&](const NavBox& b, const char* tag) {
     SceneObject& o = world.Create("solid");

@@ -6,6 +6,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -62,7 +63,7 @@ void BuildArena(World& world) {
 
 // One frame holding exactly one physics step (dt = the 0.02 s step).
 void BM_Frame200BodiesOneStep(benchmark::State& state) {
-  World world;
+  test::TestWorld world;
   BuildArena(world);
   for (int i = 0; i < 100; ++i) world.Tick(0.02f);  // let them settle and spread
   for (auto _ : state) world.Tick(0.02f);
@@ -71,7 +72,7 @@ BENCHMARK(BM_Frame200BodiesOneStep)->Unit(benchmark::kMicrosecond);
 
 // The headless frame (1/60 s): five frames in six hold a step.
 void BM_Frame200BodiesAt60Hz(benchmark::State& state) {
-  World world;
+  test::TestWorld world;
   BuildArena(world);
   for (int i = 0; i < 120; ++i) world.Tick(1.0f / 60);
   for (auto _ : state) world.Tick(1.0f / 60);
@@ -94,7 +95,7 @@ struct Walk : Component {
 };
 
 void BM_Frame200OwnedBodiesOneStep(benchmark::State& state) {
-  World world;
+  test::TestWorld world;
   world.Service<Physics>()->SetPoseOwnerQuery([](SceneObject& o) { return o.name() == "body"; });
   BuildArena(world);
   for (SceneObject* o : world.roots())
@@ -109,7 +110,7 @@ BENCHMARK(BM_Frame200OwnedBodiesOneStep)->Unit(benchmark::kMicrosecond);
 
 // The super-power query over the same arena.
 void BM_OverlapSphere(benchmark::State& state) {
-  World world;
+  test::TestWorld world;
   BuildArena(world);
   for (int i = 0; i < 50; ++i) world.Tick(0.02f);
   Physics& physics = *world.Service<Physics>();

@@ -11,6 +11,7 @@
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/UiRect.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -18,7 +19,7 @@ namespace {
 
 // 3 canvases x 10 panels x (1 panel + 15 elements, some of them buttons with a label) ~ 500 elements.
 struct Screen {
-  World world;
+  test::TestWorld world;
   int elements = 0;
 
   Screen() {

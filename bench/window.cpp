@@ -16,7 +16,7 @@
 #include "platform/backends/sdl_gl/FrameBuilder.h"
 #include "platform/backends/sdl_gl/GlRenderer.h"
 #include "platform/backends/sdl_gl/SdlWindow.h"
-#include "platform/backends/sdl_gl/showcase/ShowcaseComponents.h"
+#include "app/sandbox/SampleComponents.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
@@ -28,6 +28,7 @@
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiRect.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -202,11 +203,10 @@ struct Stage {
     builder = std::make_unique<gl::FrameBuilder>(*atlas, font.get(), *clips);
     registry = std::make_unique<ComponentRegistry>();
     RegisterEngineComponents(*registry);
-    RegisterShowcaseComponents(*registry);
+    RegisterSampleComponents(*registry);
     WorldConfig config;
     config.assets = RESCUE_BENCH_ASSETS;
-    config.registry = registry.get();
-    world = std::make_unique<World>(config);
+    world = std::make_unique<test::TestWorld>(config, *registry);
     BuildCrowd(*world);
     for (int i = 0; i < 120; ++i) world->Tick(1.0f / 60.0f);  // particles fill up, animators get going
   }

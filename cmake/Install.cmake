@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 # folder it keeps the source tree's.
 file(RELATIVE_PATH RESCUE_INSTALLED_ASSETS "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_DATADIR}/rescue-run/assets")
-target_compile_definitions(rescue-run PRIVATE RESCUE_INSTALLED_ASSETS="${RESCUE_INSTALLED_ASSETS}"
+target_compile_definitions(rescue_app PRIVATE RESCUE_INSTALLED_ASSETS="${RESCUE_INSTALLED_ASSETS}"
   RESCUE_BUILD_EXE_DIR="$<TARGET_FILE_DIR:rescue-run>")
 
 install(TARGETS rescue-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -8,6 +8,7 @@
 #include "app/AppComponents.h"
 #include "platform/scene/World.h"
 #include "platform/fields/ComponentRegistry.h"
+#include "support/TestWorld.h"
 
 namespace rescue::fuzz {
 
@@ -57,8 +58,7 @@ inline std::unique_ptr<World> FuzzWorldFor() {
   WorldConfig config;
   config.assets = FuzzAssets();
   config.seed = 1;
-  config.registry = &FuzzRegistry();
-  return std::make_unique<World>(config);
+  return std::make_unique<test::TestWorld>(config, FuzzRegistry());
 }
 
 // A few frames: creation, the first frame, physics, navigation and routines all see the load.

@@ -3,33 +3,27 @@
 #include <cstdlib>
 
 #include "platform/audio/AudioService.h"
+#include "platform/backends/openal/OpenAlAudioOutput.h"
 #include "platform/clients/ClientsService.h"
+#include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
 #include "ui/AccessibilitySettings.h"
 
-#if RESCUE_HAVE_BACKENDS
-#include "platform/backends/openal/OpenAlAudioOutput.h"
-#endif
-
 namespace rescue {
 
-void ConnectSoundAndClients(World& world, const AppOptions& options, const std::filesystem::path& dataDir) {
+Status UseDataDirectory(World& world, const std::filesystem::path& dataDir) {
+  if (auto s = world.Service<SaveService>()->UseDataDirectory(dataDir); !s) return s;
   // The clients' records are not worth stopping the game for; their writer reports its own errors.
   (void)world.Service<ClientsService>()->UseDataDirectory(dataDir);
   // The player's sound and music switches hold headless too (scripts read and flip them).
   world.Service<AudioService>()->UseSettingsDirectory(dataDir);
   AccessibilitySettings::Of(world).UseSettingsDirectory(dataDir);
-  (void)options;
+  return Status::Ok();
 }
 
 void OpenSoundDevice(World& world, const AppOptions& options) {
-#if RESCUE_HAVE_BACKENDS
-  if (!options.headless && !options.mute)
-    world.Service<AudioService>()->SetOutput(OpenAlAudioOutput::CreateOrFallBack());
-#else
-  (void)world;
-  (void)options;
-#endif
+  if (options.headless || options.mute) return;
+  if (auto device = OpenAlAudioOutput::Open()) world.Service<AudioService>()->SetOutput(std::move(device));
 }
 
 void QuietDisplayProbe(const AppOptions& options) {

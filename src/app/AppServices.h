@@ -2,13 +2,17 @@
 #include <filesystem>
 
 #include "app/AppOptions.h"
+#include "platform/core/Result.h"
 
 namespace rescue {
 
 class World;
 
-// Points the outside clients' records and the sound switches at the data folder.
-void ConnectSoundAndClients(World& world, const AppOptions& options, const std::filesystem::path& dataDir);
+// The one place the game picks its devices. Every world starts on the null back ends (installed
+// by main); the window loop (WindowApp.cpp, also here) plugs in its renderer and input.
+
+// Points the saves, the outside clients' records and the sound switches at the data folder.
+Status UseDataDirectory(World& world, const std::filesystem::path& dataDir);
 
 // Puts the sound device in unless the run is headless or muted (no device: the null output, with
 // one warning). Called once the window is open: without a display there is nothing to hear.

@@ -8,12 +8,12 @@
 #include "app/Recorder.h"
 #include "app/ScriptHooks.h"
 #include "app/ScriptRunner.h"
-#include "platform/backends/sdl_gl/WindowApp.h"
+#include "app/WindowApp.h"
+#include "platform/backends/null/NullBackends.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/save/DataDirectory.h"
-#include "platform/save/SaveService.h"
 #include "platform/loading/SceneManager.h"
 
 using namespace rescue;
@@ -65,18 +65,18 @@ int main(int argc, char** argv) {
   WorldConfig config;
   config.assets = assets.value();
   config.seed = options.seed;
-  config.registry = &registry;
-  World world(config);
-  if (options.platform == "ios") world.app().SetPlatform(Platform::IOS);
 
   // Saves go to the data folder; without one nothing the player earns could be kept.
   std::optional<std::filesystem::path> dataOverride;
   if (!options.dataDir.empty()) dataOverride = options.dataDir;
   auto dataDir = PrepareDataDirectory(dataOverride);
   if (!dataDir.ok()) return Fail(dataDir.error());
-  SaveService& saves = *world.Service<SaveService>();
-  if (auto s = saves.UseDataDirectory(dataDir.value()); !s) return Fail(s.error());
-  ConnectSoundAndClients(world, options, dataDir.value());
+
+  World world(registry, config);
+  // Every run starts on the null back ends; a window puts the sound device in once it is open.
+  InstallEngineServices(world, NullBackends());
+  if (options.platform == "ios") world.app().SetPlatform(Platform::IOS);
+  if (auto s = UseDataDirectory(world, dataDir.value()); !s) return Fail(s.error());
 
   std::optional<Script> script;
   if (!options.script.empty()) {

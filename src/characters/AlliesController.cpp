@@ -390,6 +390,8 @@ void AlliesController::Die() {
 
 void AlliesController::PlaySwordSFX() {}  // allies have no sword sound
 
+HealthScript* AlliesController::OwnHealth() const { return healthScript.get(); }
+
 void AlliesController::SetHealthbar(float val, Color color) {
   if (healthbarSlider) healthbarSlider->SetValue(val);
   if (healthbarColorImg) healthbarColorImg->SetColor(color);

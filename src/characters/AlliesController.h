@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "characters/Emotes.h"
+#include "characters/Character.h"
 #include "platform/core/Color.h"
 #include "platform/core/Vec3.h"
 #include "platform/routines/Routine.h"
@@ -30,9 +30,8 @@ class SFXManager;
 
 // A band member from cage to reward point: freed by its wave, walks to the hero, takes a follower
 // slot and rides with him, fights in dungeons, and finally lines up on the reward track.
-class AlliesController : public Component {
+class AlliesController : public Character {
  public:
-  bool isAlive = true;
   bool isPrisoner = false;
   Ref<ParticleEffect> walkParticle;
   Ref<ParticleEffect> runParticle;
@@ -62,8 +61,6 @@ class AlliesController : public Component {
   Ref<Canvas> playerCanvas;
   Ref<Slider> healthbarSlider;
   Ref<Image> healthbarColorImg;
-  Ref<Image> emoteImg;
-  Ref<TextLabel> emoteText;
   Ref<SFXManager> happySfx;
 
  private:
@@ -76,7 +73,6 @@ class AlliesController : public Component {
   bool freezeAllies = false;
   bool isInDungeon = false;
   Vec3 rewardPos{};
-  std::vector<Emotes> emotesData;
   Color rpColor;
 
  private:
@@ -99,18 +95,16 @@ class AlliesController : public Component {
   Routine GoToEngagePoint();
   void ChooseTarget();
   Routine TakeDamage();
-  void Die();
+  void Die() override;
   void PlaySwordSFX();
-  void SetHealthbar(float val, Color color);
+  void SetHealthbar(float val, Color color) override;
+  ChooseCharacter team() const override { return ChooseCharacter::ALLIES; }
+  HealthScript* OwnHealth() const override;
 
   // --- traps
   // Knocked out of the band by a trap: stands where it is, gives up its slot, and the members behind
   // it close up.
   void LeaveBandOnTrap();
-
-  // --- emotes
-  void PlayEmote(EmoteType type);
-  Routine ChangeEmotes(EmoteType type, int repeatCount);
 
   void OnCreate() override;
   void OnFirstFrame() override;

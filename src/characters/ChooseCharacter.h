@@ -7,7 +7,7 @@ namespace rescue {
 
 // Which kind of character a health component serves.
 enum class ChooseCharacter : int32_t {
-  PALYER = 0,
+  PALYER = 0,  // spelt as scene files write it ("chooseCharacter": "PALYER")
   ENEMY = 1,
   ALLIES = 2,
 };

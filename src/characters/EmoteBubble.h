@@ -10,9 +10,10 @@
 namespace rescue {
 
 class TextLabel;
+class Character;
 
 // The speech bubble over a character's head, shared by the hero, the allies and the enemies: each
-// of them keeps its own emoteImg, emoteText and emotesData and hands them in here.
+// of them keeps its own emoteImg, emoteText and emotesData (see Character) and hands them in here.
 class EmoteBubble {
  public:
   // The seconds one showing of an emote lasts.
@@ -25,16 +26,7 @@ class EmoteBubble {
   // Shows the character's emote repeatCount times in a row. The hide of one showing and the show of
   // the next fall in the same step, so a repeat never flickers. A character without a bubble shows
   // nothing.
-  template <class Character>
-  static Routine Show(Character& character, EmoteType type, int repeatCount) {
-    for (int i = 0; i < repeatCount; ++i) {
-      if (!character.emoteImg) co_return;
-      character.PlayEmote(type);
-      character.emoteImg->object().SetActive(true);
-      co_await Wait(kShowTime);
-      if (character.emoteImg) character.emoteImg->object().SetActive(false);
-    }
-  }
+  static Routine Show(Character& character, EmoteType type, int repeatCount);
 };
 
 }  // namespace rescue

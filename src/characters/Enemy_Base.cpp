@@ -113,6 +113,8 @@ Routine Enemy_Base::TakeDamage() { co_await NextFrame(); }
 
 void Enemy_Base::Die() {}
 
+HealthScript* Enemy_Base::OwnHealth() const { return health.get(); }
+
 void Enemy_Base::SetHealthbar(float val, Color color) {
   if (healthbarSlider) healthbarSlider->SetValue(val);
   if (healthbarColorImg) healthbarColorImg->SetColor(color);

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "characters/Emotes.h"
+#include "characters/Character.h"
 #include "platform/core/Color.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
@@ -25,9 +25,8 @@ class SFXManager;
 
 // Base of every guard: stands until its dungeon fight starts, charges, claims a band member (the
 // hero only when the band is empty), runs at it and strikes on its own cadence.
-class Enemy_Base : public Component {
+class Enemy_Base : public Character {
  public:
-  bool isAlive = true;
   bool canPick = false;
   Ref<HealthScript> health;
   Ref<Slider> healthbarSlider;
@@ -63,26 +62,21 @@ class Enemy_Base : public Component {
  public:
   Ref<SFXManager> swordSfx;
   Ref<RigidBody> rb;
-  Ref<Image> emoteImg;
-  Ref<TextLabel> emoteText;
-  std::vector<Emotes> emotesData;
 
   // The attack routine (it deals the blows).
   virtual Routine TakeDamage();
   void OnFrame() override;
-  virtual void Die();
+  void Die() override;
   virtual Routine GoToEngagePoint();
   virtual void ChooseTarget();
 
   void Engage();
-  void SetHealthbar(float val, Color color);
+  void SetHealthbar(float val, Color color) override;
+  ChooseCharacter team() const override { return ChooseCharacter::ENEMY; }
+  HealthScript* OwnHealth() const override;
   void PlaySwordSFX();
 
   void OnFirstFrame() override;
-
-  // --- emotes
-  void PlayEmote(EmoteType type);
-  Routine ChangeEmotes(EmoteType type, int repeatCount);
 
   template <class T>
   static void DescribeBase(Fields<T>& f);

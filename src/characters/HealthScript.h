@@ -7,12 +7,10 @@
 
 namespace rescue {
 
-class Enemy_Base;
-class PlayerController;
-class AlliesController;
+class Character;
 
-// A character's health. Damage arrives only through ApplyDamage; the owner of the configured kind
-// gets the bar updates and, once, its death call.
+// A character's health. Damage arrives only through ApplyDamage; the owner (the Character of the
+// configured kind on the same object) gets the bar updates and, once, its death call.
 class HealthScript : public Component {
  public:
   float health = 100;  // maximum; must be above 0
@@ -20,9 +18,7 @@ class HealthScript : public Component {
   ChooseCharacter chooseCharacter = ChooseCharacter::PALYER;
 
  private:
-  Ref<Enemy_Base> enemy;
-  Ref<PlayerController> player;
-  Ref<AlliesController> ally;
+  Ref<Character> owner;
 
  public:
   Color healthbarColor = Color::Green();

@@ -221,6 +221,8 @@ void PlayerController::Die() {
   if (GameManager* gm = GameManager::instance.get()) gm->StartEndLevelCor(1.5f, true);
 }
 
+HealthScript* PlayerController::OwnHealth() const { return healthScript.get(); }
+
 void PlayerController::SetHealthbar(float val, Color color) {
   if (healthbarSlider) healthbarSlider->SetValue(val);
   if (healthbarColorImg) healthbarColorImg->SetColor(color);

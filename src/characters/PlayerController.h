@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "characters/Emotes.h"
+#include "characters/Character.h"
 #include "characters/RandomPositions.h"
 #include "platform/core/Color.h"
 #include "platform/core/Vec2.h"
@@ -34,9 +34,8 @@ class SFXManager;
 
 // The hero: walks the waypoints of the current wave on his own, carries the follower slot grid,
 // fights in dungeons and ends the level on the reward track.
-class PlayerController : public Component {
+class PlayerController : public Character {
  public:
-  bool isAlive = true;
   Vec3 alliesFollowOffset{};  // x and z place the slot grid; y is ignored
 
  private:
@@ -53,7 +52,11 @@ class PlayerController : public Component {
   float normalSpeed = 0;          // m/s
   float runSpeed = 0;             // m/s
   float ChangeSpeedLerpTime = 1;  // share of the way one speed change goes (clamped to 0..1)
-  float speedFactor = 1;          // kept for the scene; nothing reads it
+
+  // Scene files may set these; no game code reads them.
+  float speedFactor = 1;
+  bool isLevelEnded = false;
+
   float speed = 0;                // m/s, current
   bool canRun = false;
   Ref<RigidBody> rb;
@@ -105,10 +108,6 @@ class PlayerController : public Component {
   Ref<Canvas> playerCanvas;
   Ref<Slider> healthbarSlider;
   Ref<Image> healthbarColorImg;
-  Ref<Image> emoteImg;
-  Ref<TextLabel> emoteText;
-  std::vector<Emotes> emotesData;
-  bool isLevelEnded = false;  // unused: the game manager's flag is the one consulted
   bool isWaitingForEnd = false;
 
  private:
@@ -183,12 +182,10 @@ class PlayerController : public Component {
   void DestroyLastStandingPos(RandomPositions* randomPosition);
 
   // --- health
-  virtual void Die();
-  void SetHealthbar(float val, Color color);
-
-  // --- emotes
-  void PlayEmote(EmoteType type);
-  Routine ChangeEmotes(EmoteType type, int repeatCount);
+  void Die() override;
+  void SetHealthbar(float val, Color color) override;
+  ChooseCharacter team() const override { return ChooseCharacter::PALYER; }
+  HealthScript* OwnHealth() const override;
 
   static void Describe(Fields<PlayerController>& f);
 

@@ -133,10 +133,9 @@ void PlayerController::AttackStep() {
   if (!gm) return;
   gm->FreezePosition(true, rb);
   transform().LookAt(chosenEnemy->transform().position());
-  const bool boosted = gm->attackSpeedBoostTimer > 0;
   Animator* animator = anim ? anim->anim.get() : nullptr;
-  if (animator) animator->speed = boosted ? 1.5f : 1.0f;
-  damageTimer -= boosted ? 2 * clock().deltaTime() : clock().deltaTime();
+  if (animator) animator->speed = TapBoost::AttackAnimationSpeed(gm->attackSpeedBoostTimer);
+  damageTimer -= TapBoost::HitTimerStep(gm->attackSpeedBoostTimer, clock().deltaTime());
   if (damageTimer < 0) {
     gm->TakeDamage(chosenEnemy, damageAmount);
     PlaySwordSFX();

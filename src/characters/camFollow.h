@@ -10,6 +10,7 @@ class SceneObject;
 
 // Moves its object after a target with smoothing: close behind while the hero walks, wider while
 // he stands (dungeons, the reward track). Offsets are in world axes; rotation is left alone.
+// The lower-case name is the component type scene files name.
 class camFollow : public Component {
  public:
   Ref<SceneObject> target;

@@ -49,7 +49,7 @@ void GameManager::OnFirstFrame() {
 }
 
 void GameManager::OnFrame() {
-  if (attackSpeedBoostTimer > 0) attackSpeedBoostTimer -= clock().deltaTime();
+  TapBoost::CountDown(attackSpeedBoostTimer, clock().deltaTime());
   // The key releases the blast whatever the gauge holds, but a fallen hero has none to release.
   if (world().input().KeyDown(Key::Space) && player && player->isAlive) {
     // A lesson that asks for the blast ends with it, as it does for the button.

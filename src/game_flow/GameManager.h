@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "characters/HealthbarColorsConfig.h"
+#include "game_flow/TapBoost.h"
 #include "platform/core/Vec3.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
@@ -16,6 +17,7 @@ class PlayerController;
 class WaveController;
 class AlliesController;
 class Enemy_Base;
+class Character;
 class MeshRenderer;
 class VirtualCamera;
 class RigidBody;
@@ -29,14 +31,14 @@ class GameManager : public Component {
  public:
   static Ref<GameManager> instance;
 
-  float attackSpeedBoostTimer = 1;  // seconds of tap boost left
+  float attackSpeedBoostTimer = TapBoost::kSeconds;  // seconds of tap boost left (TapBoost)
   bool debugger = false;
   Ref<PlayerController> player;
   Ref<SceneObject> mainCameraObj;
   int superPowerProgress = 0;
   std::vector<Ref<WaveController>> waves;
   int thisLevelPotionCount = 0;
-  int thisLevelPotionAchivedCount = 0;
+  int thisLevelPotionAchivedCount = 0;  // spelt as scene files and probe paths name it
   int currentWaveIndex = 0;
   Ref<WaveController> currentWave;
   std::vector<Ref<AlliesController>> allies;
@@ -45,15 +47,18 @@ class GameManager : public Component {
   std::vector<Ref<SceneObject>> rewardPoints;
   std::vector<Ref<SceneObject>> rewardPointParticles;
   std::vector<Ref<SceneObject>> rewardPointOldQuad;
-  std::vector<Ref<MeshRenderer>> rewardPointRenderer;  // kept for the scene; nothing reads it
+
+  // Scene files may set these; no game code reads them.
+  std::vector<Ref<MeshRenderer>> rewardPointRenderer;
+  bool canShowAttackText = false;
+  std::vector<HealthbarColorsConfig> healthbarColors;
+
   Ref<VirtualCamera> rewardPointCamera;
   bool isLevelEnded = false;
   bool canEnd = false;
-  bool canShowAttackText = false;  // kept for the scene; nothing reads it
   Ref<VirtualCamera> bossCamera;
-  bool isBossplayed = false;
+  bool isBossplayed = false;  // spelt as scene files and probe paths name it
   int thisLevelAlliesCount = 0;
-  std::vector<HealthbarColorsConfig> healthbarColors;  // kept for the scene; nothing reads it
   int level2Xp = 15;
   float levelUpFactor = 1.33f;
   // The multiplier the hero reached on the reward track (the number on his point's label, 2 for "x2");
@@ -77,7 +82,7 @@ class GameManager : public Component {
   void FreezePositionZ(Ref<RigidBody> rb, bool freezeZ);
 
   // --- hold-to-run and tap input
-  void MouseHolded();
+  void MouseHolded();  // spelt as scripts call it (GameManager.MouseHolded)
   void MouseReleased();
   void RiseAttackSpeedOnTap();
   // A press while the hero is hitting pops a floating attack text from the pool.
@@ -95,9 +100,8 @@ class GameManager : public Component {
   void OnCollisionWithObstacles(Ref<AlliesController> ally);
 
   // --- damage, rage and the super-power gauge
-  void TakeDamage(Ref<Enemy_Base> enemy, float damageAmount);
-  void TakeDamage(Ref<PlayerController> character, float damageAmount);
-  void TakeDamage(Ref<AlliesController> character, float damageAmount);
+  // A blow of the hero or an ally on any character: ten times its authored amount.
+  void TakeDamage(Ref<Character> target, float damageAmount);
   void Rage(bool r);
   void CheckSuperPowerActivate();
 

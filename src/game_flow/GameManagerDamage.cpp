@@ -1,6 +1,5 @@
 #include "characters/AlliesController.h"
 #include "characters/Enemy_Base.h"
-#include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "ui/HUDPage.h"
@@ -10,20 +9,10 @@
 
 namespace rescue {
 
-// The band's blows count ten times their authored amount.
-void GameManager::TakeDamage(Ref<Enemy_Base> enemy, float damageAmount) {
-  if (!enemy || !enemy->health) return;
-  enemy->health->ApplyDamage(damageAmount * 10);
-}
-
-void GameManager::TakeDamage(Ref<PlayerController> character, float damageAmount) {
-  if (!character || !character->healthScript) return;
-  character->healthScript->ApplyDamage(damageAmount * 10);
-}
-
-void GameManager::TakeDamage(Ref<AlliesController> character, float damageAmount) {
-  if (!character || !character->healthScript) return;
-  character->healthScript->ApplyDamage(damageAmount * 10);
+// The band's blows count ten times their authored amount; traps and guards hit unscaled (they call
+// HealthScript::ApplyDamage themselves).
+void GameManager::TakeDamage(Ref<Character> target, float damageAmount) {
+  if (target) target->ReceiveDamage(damageAmount * 10);
 }
 
 // damageRate is the time between two hits, so rage lengthens it and its end shortens it again.

@@ -39,7 +39,7 @@ void GameManager::MouseReleased() {
   }
 }
 
-void GameManager::RiseAttackSpeedOnTap() { attackSpeedBoostTimer = 1; }
+void GameManager::RiseAttackSpeedOnTap() { TapBoost::Press(attackSpeedBoostTimer); }
 
 void GameManager::ShowAttacktext() {
   if (!player || !player->canAttack || !ObjectPool::instance) return;

@@ -50,6 +50,8 @@ void WaveController::OnFirstFrame() {
   }
 }
 
+// The manager calls it as each wave starts; a wave has nothing to switch on of its own yet (its
+// dungeon wakes with ActiveDungeon), so it is the place a wave-start effect would go.
 void WaveController::WaveActivate(bool) {}
 
 void WaveController::ActiveDungeon() {

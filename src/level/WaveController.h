@@ -28,7 +28,10 @@ class WaveController : public Component {
  public:
   std::vector<Ref<SceneObject>> dungeonEntryPoint;
   std::vector<Ref<SceneObject>> dungeonExitPoints;
-  std::vector<Ref<Obstacles>> thisWaveObstacles;  // the wave's traps; nothing reads the list
+
+  // Scene files may set these; no game code reads them.
+  std::vector<Ref<Obstacles>> thisWaveObstacles;
+
   std::vector<Ref<Corridor>> corridors;
   Ref<VirtualCamera> thisWaveCamera;
   Ref<VirtualCamera> thisWaveEngageCamera;

@@ -16,7 +16,9 @@ class FirstSceneTutorial : public Component {
  public:
   static Ref<FirstSceneTutorial> instance;
 
-  TutorialKind tutorialKind = TutorialKind::RUN;  // kept for the scene; nothing reads it
+  // Scene files may set these; no game code reads them.
+  TutorialKind tutorialKind = TutorialKind::RUN;
+
   Ref<SceneObject> runTutorial;
   Ref<SceneObject> attackTutorial;
   Ref<SceneObject> superPowerTutorial;

@@ -11,7 +11,9 @@ class Animator;
 // (by a control or an animation event of the scene).
 class Sequence : public Component {
  public:
-  Ref<Animator> anim;  // kept for the scene; nothing reads it
+  // Scene files may set these; no game code reads them.
+  Ref<Animator> anim;
+
   bool isPassed = false;
 
   virtual void StartSequence();

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "characters/HealthScript.h"
-#include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/Clock.h"
 #include "platform/scene/LooksOnly.h"
@@ -19,9 +18,6 @@
 namespace rescue {
 
 namespace {
-
-// Under the pages (sort order 10), above the world.
-constexpr int kNumbersSortOrder = 5;
 
 // Where a number starts: just above the struck character's canvas (its bar), or above its body.
 Vec3 AboveHead(const HealthScript& struck) {
@@ -40,6 +36,7 @@ void FightFeedback::Describe(Fields<FightFeedback>& f) {
       .Field("numberTime", &FightFeedback::numberTime)
       .Field("numberRise", &FightFeedback::numberRise)
       .Field("fontSize", &FightFeedback::fontSize)
+      .Field("keepSizeBeyond", &FightFeedback::keepSizeBeyond)
       .Field("bandColor", &FightFeedback::bandColor)
       .Field("guardColor", &FightFeedback::guardColor)
       .ReadOnly("freeNumbers", &FightFeedback::freeNumbers)
@@ -48,22 +45,23 @@ void FightFeedback::Describe(Fields<FightFeedback>& f) {
 
 void FightFeedback::OnCreate() { instance = Ref<FightFeedback>(this); }
 
+// The numbers are world canvases that stay shown: a free one is clear, and a number moves by its
+// transform. Showing, hiding or moving a UI element lays out every canvas of the scene again, which in
+// a crowd's fight would cost more than the whole fight; colours and transforms cost nothing.
 void FightFeedback::OnFirstFrame() {
   SceneObject& root = world().Create("DamageNumbers");
   root.Add<LooksOnly>();
-  Canvas& canvas = root.Add<Canvas>();
-  canvas.SetMode(CanvasMode::Screen);
-  canvas.SetSortOrder(kNumbersSortOrder);
   root_ = Ref<SceneObject>(&root);
   for (int i = 0; i < poolSize; ++i) {
     SceneObject& o = world().Create("DamageNumber");
     o.transform().SetParent(&root.transform(), false);
-    UiRect& rect = o.Add<UiRect>();
-    rect.SetAnchors({0, 0}, {0, 0});
-    rect.SetSizeDelta({240, fontSize * 1.5f});
+    Canvas& canvas = o.Add<Canvas>();
+    canvas.SetMode(CanvasMode::World);
+    canvas.SetFaceCamera(true);
+    canvas.SetKeepSizeBeyond(keepSizeBeyond);
+    o.Add<UiRect>().SetSizeDelta({fontSize * 4, fontSize * 1.5f});
     Number n;
     n.object = Ref<SceneObject>(&o);
-    n.rect = Ref<UiRect>(&rect);
     // A dark copy a little down and right reads as an outline on any ground.
     for (int layer = 0; layer < 2; ++layer) {
       SceneObject& t = world().Create(layer == 0 ? "Shadow" : "Label");
@@ -71,20 +69,20 @@ void FightFeedback::OnFirstFrame() {
       UiRect& r = t.Add<UiRect>();
       r.SetAnchors({0, 0}, {1, 1});
       r.SetSizeDelta({0, 0});
-      r.SetAnchoredPosition(layer == 0 ? Vec2{3, -4} : Vec2{0, 0});
+      r.SetAnchoredPosition(layer == 0 ? Vec2{fontSize * 0.07f, -fontSize * 0.09f} : Vec2{0, 0});
       TextLabel& label = t.Add<TextLabel>();
       label.SetFontSize(fontSize);
       label.SetAlignment(TextAlignment::MiddleCenter);
       label.SetRichText(false);
+      label.SetColor(Color::Clear());
       (layer == 0 ? n.shadow : n.label) = Ref<TextLabel>(&label);
     }
-    o.SetActive(false);
     numbers_.push_back(std::move(n));
   }
 }
 
 int FightFeedback::freeNumbers() const {
-  return static_cast<int>(std::count_if(numbers_.begin(), numbers_.end(), [](const Number& n) { return n.object && !n.object->activeSelf(); }));
+  return static_cast<int>(std::count_if(numbers_.begin(), numbers_.end(), [](const Number& n) { return !n.shown; }));
 }
 
 void FightFeedback::Hit(HealthScript& struck, float damage) {
@@ -100,8 +98,7 @@ void FightFeedback::Show(HealthScript& struck, float damage) {
     body->flash = 1;
   }
   if (!(damage > 0)) return;
-  if (!camera_) camera_ = Ref<Camera>(Camera::main(world()));
-  auto free = std::find_if(numbers_.begin(), numbers_.end(), [](const Number& n) { return n.object && !n.object->activeSelf(); });
+  auto free = std::find_if(numbers_.begin(), numbers_.end(), [](const Number& n) { return n.object && !n.shown; });
   if (free == numbers_.end()) return;
   Number& n = *free;
   n.from = AboveHead(struck);
@@ -110,28 +107,21 @@ void FightFeedback::Show(HealthScript& struck, float damage) {
   const std::string text = std::to_string(static_cast<int>(std::lround(damage)));
   if (n.label) n.label->SetText(text);
   if (n.shadow) n.shadow->SetText(text);
+  n.shown = true;
   Place(n);
-  n.object->SetActive(true);
 }
 
 // Rises quickly, then slows; fades over the last third.
 void FightFeedback::Place(Number& n) {
   const float t = std::clamp(n.age / std::max(numberTime, 1e-3f), 0.0f, 1.0f);
   const float rise = numberRise * (1 - (1 - t) * (1 - t));
-  const float alpha = t < 2.0f / 3 ? 1.0f : (1 - t) * 3;
-  Vec2 at{-1000, -1000};  // off the screen when there is no camera or it is behind
-  if (Camera* camera = camera_.get()) {
-    Vec3 s = camera->WorldToScreenPoint(n.from + Vec3{0, rise, 0});
-    if (s.z > 0) at = {s.x, s.y};
-  }
-  if (n.rect) n.rect->SetAnchoredPosition(at);
+  const float alpha = !n.shown ? 0.0f : t < 2.0f / 3 ? 1.0f : (1 - t) * 3;
+  if (n.object) n.object->transform().SetPosition(n.from + Vec3{0, rise, 0});
   if (n.label) n.label->SetColor({n.color.r, n.color.g, n.color.b, n.color.a * alpha});
   if (n.shadow) n.shadow->SetColor({0.1f, 0.04f, 0.04f, 0.85f * alpha});
 }
 
 void FightFeedback::OnAfterFrame() {
-  // Looked up once a frame: a search of the scene per number would cost more than the numbers.
-  if (!camera_ || !camera_->isActiveAndEnabled()) camera_ = Ref<Camera>(Camera::main(world()));
   const float dt = clock().deltaTime();
   if (dt <= 0) return;
   for (auto& f : flashes_) {
@@ -140,10 +130,10 @@ void FightFeedback::OnAfterFrame() {
   }
   std::erase_if(flashes_, [](const Flash& f) { return f.left <= 0 || !f.body; });
   for (auto& n : numbers_) {
-    if (!n.object || !n.object->activeSelf()) continue;
+    if (!n.shown) continue;
     n.age += dt;
-    if (n.age >= numberTime) n.object->SetActive(false);
-    else Place(n);
+    if (n.age >= numberTime) n.shown = false;
+    Place(n);
   }
 }
 

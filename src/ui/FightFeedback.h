@@ -9,12 +9,10 @@
 
 namespace rescue {
 
-class Camera;
 class HealthScript;
 class MeshRenderer;
 class SceneObject;
 class TextLabel;
-class UiRect;
 
 // What every blow looks like: the struck body flashes white for a moment and a number of the damage
 // rises from above its head. The numbers come from a fixed pool made once at the first frame; a blow
@@ -28,7 +26,8 @@ class FightFeedback : public Component {
   float flashTime = 0.12f;   // seconds from full white back to the body's colour
   float numberTime = 0.8f;   // seconds a number shows
   float numberRise = 1.2f;   // metres it rises over that time
-  float fontSize = 46;       // logical pixels
+  float fontSize = 0.32f;    // metres, kept on screen as from keepSizeBeyond metres away
+  float keepSizeBeyond = 8;
   Color bandColor{1, 0.32f, 0.28f, 1};   // blows on the hero and his band
   Color guardColor{1, 0.93f, 0.45f, 1};  // blows on guards and the boss
 
@@ -50,12 +49,12 @@ class FightFeedback : public Component {
   };
   struct Number {
     Ref<SceneObject> object;
-    Ref<UiRect> rect;
     Ref<TextLabel> shadow;
     Ref<TextLabel> label;
     Vec3 from;
     Color color;
     float age = 0;
+    bool shown = false;
   };
   void Show(HealthScript& struck, float damage);
   void Place(Number& n);
@@ -63,7 +62,6 @@ class FightFeedback : public Component {
   std::vector<Flash> flashes_;
   std::vector<Number> numbers_;
   Ref<SceneObject> root_;
-  Ref<Camera> camera_;
 };
 
 }  // namespace rescue

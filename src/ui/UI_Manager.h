@@ -28,7 +28,9 @@ class UI_Manager : public Component {
   std::vector<Ref<QV_Page>> allPages;
   std::vector<Ref<UI_Items>> allItems;
   TemplateRef attackText;           // template of the floating attack text, read by the text pool
-  Ref<ParticleEffect> atRenderer;   // kept for the scene; nothing reads it
+
+  // Scene files may set these; no game code reads them.
+  Ref<ParticleEffect> atRenderer;
 
   void OnCreate() override;
   void OnFirstFrame() override;

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/fields/Json.h"
-#include "../platform/save/TempDir.h"
+#include "support/TempDir.h"
 #include "support/RunProcess.h"
 
 using namespace rescue;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../platform/save/TempDir.h"
+#include "support/TempDir.h"
 #include "support/RunProcess.h"
 
 using rescue::test::RunGame;

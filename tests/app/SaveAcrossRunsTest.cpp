@@ -8,6 +8,7 @@
 #include "platform/save/KeyValueStore.h"
 #include "platform/fields/Json.h"
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 using rescue::test::Lines;
@@ -25,8 +26,8 @@ std::string WriteScript(const std::filesystem::path& dir, const std::string& nam
 }  // namespace
 
 TEST(SaveAcrossRuns, ScriptSavesOutliveTheRunInTheDataFolder) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rescue-runs-XXXXXX").string();
-  std::filesystem::path tmp = mkdtemp(pattern.data());
+  TempDir scratch;
+  const std::filesystem::path& tmp = scratch.path();
   std::filesystem::path data = tmp / "data";
   auto first = WriteScript(tmp, "first.json",
                            Json::array({Json{{"set_save", {{"Data.txt?tag=COIN", 5}, {"name", "Ann"}, {"flag", true}}}},
@@ -69,8 +70,8 @@ TEST(SaveAcrossRuns, ScriptSavesOutliveTheRunInTheDataFolder) {
 }
 
 TEST(SaveAcrossRuns, AGameThatCannotUseTheSaveRefusesOrPlaysOnAndNeverMovesIt) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rescue-runs-XXXXXX").string();
-  std::filesystem::path tmp = mkdtemp(pattern.data());
+  TempDir scratch;
+  const std::filesystem::path& tmp = scratch.path();
   std::filesystem::path data = tmp / "data";
   auto save = WriteScript(tmp, "save.json", Json::array({Json{{"set_save", {{"Data.txt?tag=COIN", 5}}}}}));
   ASSERT_EQ(RunGame({"--headless", "--data-dir", data.string(), "--script", save}).status, 0);

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 namespace rescue {
 namespace {
@@ -28,7 +29,7 @@ class SFXManagerTest : public ::testing::Test {
   }
   int sourceCount() const { return static_cast<int>(speaker.GetAll<AudioSource>().size()); }
 
-  World world;
+  test::TestWorld world;
   SceneObject& speaker = world.Create("Speaker");
   AudioClipRef blip;
   AudioSource* templateSource = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 namespace rescue {
 namespace {
@@ -24,7 +25,7 @@ class CharacterAnimationTest : public ::testing::Test {
   bool walk() const { return animator->GetBool("Walk"); }
   bool run() const { return animator->GetBool("Run"); }
 
-  World world{WorldConfig{.assets = RESCUE_SOURCE_ASSETS}};
+  test::TestWorld world{WorldConfig{.assets = RESCUE_SOURCE_ASSETS}};
   SceneObject& hero = world.Create("Hero");
   Animator* animator = nullptr;
   CharacterAnimation* anim = nullptr;

@@ -5,6 +5,7 @@
 #include "game_flow/GameManager.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/Slider.h"
+#include "support/TestWorld.h"
 
 namespace rescue {
 namespace {
@@ -21,7 +22,7 @@ class CountingEnemy : public Enemy_Base {
 };
 
 template <class Owner>
-struct Character {
+struct MadeEnemy {
   SceneObject* object;
   Owner* owner;
   HealthScript* health;
@@ -29,7 +30,7 @@ struct Character {
 };
 
 template <class Owner>
-Character<Owner> MakeEnemy(World& world, float health) {
+MadeEnemy<Owner> MakeEnemy(World& world, float health) {
   SceneObject& o = world.Create("Guard");
   Slider& bar = world.Create("Bar", &o.transform()).Add<Slider>();
   Owner& owner = o.Add<Owner>();
@@ -43,7 +44,7 @@ Character<Owner> MakeEnemy(World& world, float health) {
 }
 
 TEST(HealthScriptTest, CreationFillsHealthAndTheBar) {
-  World world;
+  test::TestWorld world;
   auto e = MakeEnemy<CountingEnemy>(world, 80);
   EXPECT_EQ(e.health->currentHealth, 80);
   EXPECT_TRUE(e.health->alive);
@@ -51,7 +52,7 @@ TEST(HealthScriptTest, CreationFillsHealthAndTheBar) {
 }
 
 TEST(HealthScriptTest, DamageReachingExactlyZeroKillsAndTheBarShowsZeroFirst) {
-  World world;
+  test::TestWorld world;
   auto e = MakeEnemy<CountingEnemy>(world, 100);
   e.health->ApplyDamage(60);
   EXPECT_TRUE(e.health->alive);
@@ -66,7 +67,7 @@ TEST(HealthScriptTest, DamageReachingExactlyZeroKillsAndTheBarShowsZeroFirst) {
 }
 
 TEST(HealthScriptTest, OnlyTheFirstLethalHitCallsDeathAndLaterHitsAreIgnored) {
-  World world;
+  test::TestWorld world;
   auto e = MakeEnemy<CountingEnemy>(world, 30);
   e.health->ApplyDamage(45);  // two blows landing in the same frame
   e.health->ApplyDamage(45);
@@ -77,7 +78,7 @@ TEST(HealthScriptTest, OnlyTheFirstLethalHitCallsDeathAndLaterHitsAreIgnored) {
 }
 
 TEST(HealthScriptTest, TheBandsBlowsGoThroughTheManagerTimesTenTrapsAndGuardsHitUnscaled) {
-  World world;
+  test::TestWorld world;
   GameManager& gm = world.Create("GameManager").Add<GameManager>();
   auto e = MakeEnemy<EnemyController>(world, 100);
   e.owner->health = e.health;
@@ -88,7 +89,7 @@ TEST(HealthScriptTest, TheBandsBlowsGoThroughTheManagerTimesTenTrapsAndGuardsHit
 }
 
 TEST(HealthScriptTest, AnEnemyDeathLeavesTheListAndAddsOneGaugeStepOnce) {
-  World world;
+  test::TestWorld world;
   GameManager& gm = world.Create("GameManager").Add<GameManager>();
   auto a = MakeEnemy<EnemyController>(world, 10);
   auto b = MakeEnemy<EnemyController>(world, 10);

@@ -4,13 +4,12 @@
 
 #include "platform/fields/Json.h"
 #include "support/ProbeValues.h"
-#include "support/RunProcess.h"
-#include "../platform/save/TempDir.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 using rescue::test::Lines;
+using rescue::test::RunFixtureScript;
 using rescue::test::RunGame;
-using rescue::test::ValuesOf;
 
 namespace {
 const std::string kFixtures = RESCUE_TEST_FIXTURES;
@@ -22,26 +21,24 @@ const std::string kFixtures = RESCUE_TEST_FIXTURES;
 // level through the loading scene to level 2.
 TEST(PagesScript, LoadingMenuPlayWinNextLevel) {
   TempDir data;
-  auto r = RunGame({"--headless", "--data-dir", data.path().string(), "--script", kFixtures + "/ui/win-next.json"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto lines = Lines(r.out);
-  EXPECT_EQ(ValuesOf(lines, "save:Data.txt?tag=CURRENT_LEVEL"), (std::vector<Json>{nullptr, 1, 2}));
-  EXPECT_EQ(ValuesOf(lines, "HUDPage.levelNameText.text"), (std::vector<Json>{"Dungeon 1", "Dungeon 2"}));
-  EXPECT_EQ(ValuesOf(lines, "Clock.timeScale"), (std::vector<Json>{0.0, 1.0, 1.0}))
+  auto r = RunFixtureScript("ui/win-next.json", {"--data-dir", data.path().string()});
+  ASSERT_EQ(r.process.status, 0) << r.process.err;
+  EXPECT_EQ(r.Values("save:Data.txt?tag=CURRENT_LEVEL"), (std::vector<Json>{nullptr, 1, 2}));
+  EXPECT_EQ(r.Values("HUDPage.levelNameText.text"), (std::vector<Json>{"Dungeon 1", "Dungeon 2"}));
+  EXPECT_EQ(r.Values("Clock.timeScale"), (std::vector<Json>{0.0, 1.0, 1.0}))
       << "paused, then back; the first lesson ended by a touch";
-  EXPECT_EQ(ValuesOf(lines, "UI_Manager.topPage"), (std::vector<Json>{"HUDPage", "HUDPage"}));
+  EXPECT_EQ(r.Values("UI_Manager.topPage"), (std::vector<Json>{"HUDPage", "HUDPage"}));
 }
 
 // Death opens the lose page; replay reloads the level itself, with nothing saved changed.
 TEST(PagesScript, LoseThenReplay) {
   TempDir data;
-  auto r = RunGame({"--headless", "--data-dir", data.path().string(), "--script", kFixtures + "/ui/lose-replay.json"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto lines = Lines(r.out);
-  EXPECT_EQ(ValuesOf(lines, "Hero/PlayerController.isAlive"), (std::vector<Json>{false, true}));
-  EXPECT_EQ(ValuesOf(lines, "GameManager.GameIsOnStream"), (std::vector<Json>{false}));
-  EXPECT_EQ(ValuesOf(lines, "save:Data.txt?tag=CURRENT_LEVEL"), (std::vector<Json>{1}));
-  EXPECT_EQ(ValuesOf(lines, "UI_Manager.topPage"), (std::vector<Json>{"HUDPage"})) << "the replayed level plays";
+  auto r = RunFixtureScript("ui/lose-replay.json", {"--data-dir", data.path().string()});
+  ASSERT_EQ(r.process.status, 0) << r.process.err;
+  EXPECT_EQ(r.Values("Hero/PlayerController.isAlive"), (std::vector<Json>{false, true}));
+  EXPECT_EQ(r.Values("GameManager.GameIsOnStream"), (std::vector<Json>{false}));
+  EXPECT_EQ(r.Values("save:Data.txt?tag=CURRENT_LEVEL"), (std::vector<Json>{1}));
+  EXPECT_EQ(r.Values("UI_Manager.topPage"), (std::vector<Json>{"HUDPage"})) << "the replayed level plays";
 }
 
 // The autoplay plays as a player: the menu's play, the level, the win page's next level through the

@@ -18,6 +18,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/fields/Json.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 namespace fs = std::filesystem;
@@ -51,7 +52,7 @@ TEST(KitTemplates, EveryPieceLoadsWithEngineComponentsAlone) {
   ASSERT_GE(files.size(), 20u);
   for (const std::string& f : files) {
     SCOPED_TRACE(f);
-    World world(WorldConfig{kAssets});
+    test::TestWorld world(WorldConfig{kAssets});
     Json scene = {{"format", 1}, {"name", "Piece"}, {"objects", Json::array({{{"template", f}, {"id", "piece"}}})}};
     Status s = LoadEngineOnly(world, scene.dump());
     ASSERT_TRUE(s.ok()) << s.error();
@@ -73,7 +74,7 @@ TEST(KitTemplates, TheCatalogueTourHoldsEveryPiece) {
   for (const Json& o : scene["objects"])
     if (o.contains("components") && o["components"].dump().find("CameraTour") != std::string::npos) walk(o["children"]);
   for (const std::string& f : KitFiles()) EXPECT_TRUE(shown.count(f)) << f << " is not on the tour of scenes/Kit.json";
-  World world(WorldConfig{kAssets});
+  test::TestWorld world(WorldConfig{kAssets});
   Status s = world.scenes().LoadFile(kAssets / "scenes/Kit.json");
   EXPECT_TRUE(s.ok()) << s.error();
 }
@@ -81,7 +82,7 @@ TEST(KitTemplates, TheCatalogueTourHoldsEveryPiece) {
 // Each stop of the tour shows its piece whole and large on the logical screen, one after another,
 // and the tour comes back to the first after the last.
 TEST(KitTemplates, TheTourShowsEachPieceWholeInTurn) {
-  World world(WorldConfig{kAssets});
+  test::TestWorld world(WorldConfig{kAssets});
   Status s = world.scenes().LoadFile(kAssets / "scenes/Kit.json");
   ASSERT_TRUE(s.ok()) << s.error();
   world.Tick(1.0f / 60);
@@ -129,7 +130,7 @@ TEST(KitTemplates, MovingPiecesAnswerTheirAnimators) {
                         {"spikes", "animators/trap.json", "Active"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.piece);
-    World world(WorldConfig{kAssets});
+    test::TestWorld world(WorldConfig{kAssets});
     Json scene = {{"format", 1},
                   {"name", "Moving"},
                   {"objects", Json::array({{{"id", "owner"},

@@ -10,7 +10,7 @@
 #include "services/QV_AnalyticsEvents.h"
 #include "services/QV_AppConfigInit.h"
 #include "support/GameTestSupport.h"
-#include "../platform/save/TempDir.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 

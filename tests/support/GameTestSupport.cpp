@@ -6,9 +6,10 @@
 #include <atomic>
 #include <fstream>
 
-#include "game_flow/GameComponents.h"
+#include "app/GameComponents.h"
 #include "platform/loading/Probe.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 namespace rescue::test {
 
@@ -16,7 +17,7 @@ std::unique_ptr<GameWorld> MakeGameWorld(const std::filesystem::path& assets, ui
   auto gw = std::make_unique<GameWorld>();
   RegisterEngineComponents(gw->registry);
   RegisterGameComponents(gw->registry);
-  gw->world = std::make_unique<World>(WorldConfig{assets, seed, &gw->registry});
+  gw->world = std::make_unique<TestWorld>(WorldConfig{assets, seed}, gw->registry);
   return gw;
 }
 

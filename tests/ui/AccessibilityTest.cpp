@@ -19,7 +19,7 @@
 #include "ui/AccessibilitySettings.h"
 #include "ui/UI_Manager.h"
 #include "util/Timing.h"
-#include "../platform/save/TempDir.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 

@@ -8,7 +8,6 @@
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
-#include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/scene/SceneObject.h"
@@ -39,10 +38,16 @@ struct Level {
       for (Transform* t : root->transform().children()) out.push_back(&t->object());
     return out;
   }
+  // A number shows while its label has colour; free ones stay in the scene, clear.
+  static TextLabel* LabelOf(SceneObject& number) {
+    for (Transform* t : number.transform().children())
+      if (t->object().name() == "Label") return t->object().Get<TextLabel>();
+    return nullptr;
+  }
   std::vector<SceneObject*> ShownNumbers() {
     std::vector<SceneObject*> out;
     for (SceneObject* o : Numbers())
-      if (o->activeSelf()) out.push_back(o);
+      if (TextLabel* l = LabelOf(*o); l && l->color().a > 0) out.push_back(o);
     return out;
   }
   std::unique_ptr<test::GameWorld> gw = test::MakeGameWorld();
@@ -65,24 +70,20 @@ TEST(FightFeedback, ABlowFlashesTheBodyAndRaisesItsNumberWhichThenGoes) {
   auto shown = level.ShownNumbers();
   ASSERT_EQ(shown.size(), 1u);
   SceneObject& number = *shown[0];
-  EXPECT_EQ(number.GetInChildren<TextLabel>()->text(), "20");
-  // How far above the struck guard's head the number stands on screen, whatever the camera does.
-  auto aboveHead = [&] {
-    Camera* camera = Camera::main(world);
-    const Vec3 head = camera->WorldToScreenPoint(guard->playerCanvas->transform().position());
-    return number.Get<UiRect>()->anchoredPosition().y - head.y;
-  };
-  const float startGap = aboveHead();
+  EXPECT_EQ(Level::LabelOf(number)->text(), "20");
+  const Vec3 head = guard->playerCanvas->transform().position();
+  EXPECT_GT(number.transform().position().y, head.y) << "the number starts below the head";
+  const float startY = number.transform().position().y;
 
   level.gw->Run(0.06f);
   EXPECT_GT(body->flash, 0);
   EXPECT_LT(body->flash, 1);
   level.gw->Run(0.1f);
   EXPECT_FLOAT_EQ(body->flash, 0) << "the flash outlasted its time";
-  EXPECT_GT(aboveHead(), startGap + 5) << "the number does not rise";
-  EXPECT_TRUE(number.activeSelf());
+  EXPECT_GT(number.transform().position().y, startY + 0.3f) << "the number does not rise";
+  EXPECT_EQ(level.ShownNumbers().size(), 1u);
   level.gw->Run(0.7f);
-  EXPECT_FALSE(number.activeSelf()) << "the number stayed";
+  EXPECT_TRUE(level.ShownNumbers().empty()) << "the number stayed";
   EXPECT_EQ(guard->health->currentHealth, guard->health->health - 20) << "the feedback touched the fight";
 }
 

@@ -33,7 +33,7 @@
 #include "ui/UI_Manager.h"
 #include "ui/WinPage.h"
 #include "util/Timing.h"
-#include "../platform/save/TempDir.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 using QV::UI::QV_Page;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/app/SettingsFile.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/backends/null/NullAudioOutput.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/scene/SceneObject.h"
@@ -30,17 +30,23 @@ float Attenuation(const AudioSource& s, float distance) {
 
 }  // namespace
 
-AudioService::AudioService(World& world, std::unique_ptr<AudioOutput> output)
-    : world_(world), output_(output ? std::move(output) : std::make_unique<NullAudioOutput>()) {}
+AudioService::AudioService(World& world, std::unique_ptr<AudioOutput> output) : world_(world), output_(std::move(output)) {
+  // The maker of the world picks the device; a service without one is a wiring fault, not a mode.
+  if (!output_) {
+    Log::Error("audio: the service was made without an output");
+    std::abort();
+  }
+}
 
 AudioService::~AudioService() {
   for (auto& [source, voice] : voices_) output_->Stop(voice);
 }
 
 void AudioService::SetOutput(std::unique_ptr<AudioOutput> output) {
+  if (!output) return;
   for (auto& [source, voice] : voices_) output_->Stop(voice);
   voices_.clear();
-  output_ = output ? std::move(output) : std::make_unique<NullAudioOutput>();
+  output_ = std::move(output);
 }
 
 Result<AudioClipRef> AudioService::LoadClip(const std::string& relative) const {

@@ -18,12 +18,15 @@ class AudioSource;
 // the unscaled frame time.
 class AudioService : public WorldService {
  public:
+  // The output is the device chosen by whoever makes the world; it may not be empty.
   AudioService(World& world, std::unique_ptr<AudioOutput> output);
   ~AudioService() override;
   ServiceStage stage() const override { return ServiceStage::Audio; }
 
-  // Swaps the output (the app puts the device in); sounds playing on the old one stop.
+  // Swaps the output (the app puts the device in once the window is open); sounds playing on the
+  // old one stop. An empty output changes nothing.
   void SetOutput(std::unique_ptr<AudioOutput> output);
+
   AudioOutput& output() { return *output_; }
   AudioMixer& mixer() { return mixer_; }
 

@@ -8,6 +8,7 @@
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/loading/SceneManager.h"
 #include "platform/loading/TemplateCache.h"
+#include "platform/core/Log.h"
 
 namespace rescue {
 namespace {
@@ -330,6 +331,24 @@ Result<SceneObject*> InstantiateTemplate(World& world, const Template& tmpl, Vec
   BindObjectRefs(ctx.fixups(), ids);
   world.EndCreateBatch();
   return &root;
+}
+
+// The world's copy operations live with the instancing, so the world core need not include the loader.
+SceneObject* World::Copy(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent) {
+  auto made = InstantiateTemplate(*this, tmpl, position, rotation, parent);
+  if (!made.ok()) {
+    Log::Error(made.error());
+    return nullptr;
+  }
+  return made.value();
+}
+
+SceneObject* World::Copy(const TemplateRef& tmpl, Vec3 position, Quat rotation, Transform* parent) {
+  if (!tmpl) {
+    Log::Error("copy of an empty template");
+    return nullptr;
+  }
+  return Copy(*tmpl, position, rotation, parent);
 }
 
 }  // namespace rescue

@@ -6,6 +6,8 @@
 
 namespace rescue {
 
+SceneManager& World::scenes() const { return *Service<SceneManager>(); }
+
 SceneManager::SceneManager(World& world) : world_(world), templates_(world.assets()) {}
 SceneManager::~SceneManager() = default;
 

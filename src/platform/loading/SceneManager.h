@@ -8,6 +8,7 @@
 #include "platform/core/Result.h"
 #include "platform/fields/Json.h"
 #include "platform/loading/TemplateCache.h"
+#include "platform/scene/WorldService.h"
 
 namespace rescue {
 
@@ -40,10 +41,13 @@ class SceneLoadOperation {
   double activateAt_ = 0;
 };
 
-class SceneManager {
+// The world's scenes: the build list, loading and switching. A service, so the world core knows it only
+// by name (World::scenes() is defined in SceneManager.cpp).
+class SceneManager : public WorldService {
  public:
   explicit SceneManager(World& world);
-  ~SceneManager();
+  ~SceneManager() override;
+  ServiceStage stage() const override { return ServiceStage::Scenes; }
 
   // Scene names come from assets/scenes/build.json: { "scenes": ["Loading", "Level 1", ...] }.
   const std::vector<std::string>& buildList();
@@ -72,6 +76,7 @@ class SceneManager {
   void SetObjectsPerFrame(size_t n) { objectsPerFrame_ = n == 0 ? 1 : n; }
   // Advances asynchronous loads; World::Tick calls it at the end of each frame.
   void Update();
+  void EndOfFrame() override { Update(); }
 
  private:
   Result<std::filesystem::path> FileForName(const std::string& name);

@@ -6,24 +6,13 @@
 #include <typeinfo>
 
 #include "platform/core/Log.h"
-#include "platform/engine/EngineServices.h"
 #include "platform/fields/ComponentRegistry.h"
-#include "platform/loading/SceneLoader.h"
-#include "platform/loading/SceneManager.h"
 #include "platform/scene/LooksOnly.h"
 
 namespace rescue {
 
-World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed), routines_(clock_) {
-  registry_ = config_.registry;
-  if (!registry_) {
-    ownRegistry_ = std::make_unique<ComponentRegistry>();
-    RegisterEngineComponents(*ownRegistry_);
-    registry_ = ownRegistry_.get();
-  }
-  scenes_ = std::make_unique<SceneManager>(*this);
-  InstallEngineServices(*this);
-}
+World::World(const ComponentRegistry& registry, WorldConfig config)
+    : config_(std::move(config)), registry_(&registry), random_(config_.seed), routines_(clock_) {}
 
 World::~World() {
   tearingDown_ = true;
@@ -31,7 +20,6 @@ World::~World() {
   for (size_t i = 0; i < objects_.size(); ++i)
     if (!objects_[i]->destroyed_ && !objects_[i]->transform_.parent()) DestroyNow(*objects_[i]);
   CollectGarbage();
-  scenes_.reset();
   services_.clear();
 }
 
@@ -53,23 +41,6 @@ SceneObject& World::Create(std::string name, Transform* parent) {
     }
   }
   return o;
-}
-
-SceneObject* World::Copy(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent) {
-  auto made = InstantiateTemplate(*this, tmpl, position, rotation, parent);
-  if (!made.ok()) {
-    Log::Error(made.error());
-    return nullptr;
-  }
-  return made.value();
-}
-
-SceneObject* World::Copy(const TemplateRef& tmpl, Vec3 position, Quat rotation, Transform* parent) {
-  if (!tmpl) {
-    Log::Error("copy of an empty template");
-    return nullptr;
-  }
-  return Copy(*tmpl, position, rotation, parent);
 }
 
 void World::Destroy(SceneObject& object) {
@@ -353,7 +324,7 @@ void World::Tick(float dt) {
   for (SceneObject* o : doomed)
     if (!o->destroyed_) DestroyNow(*o);
   CollectGarbage();
-  scenes_->Update();
+  for (auto& s : services_) s->EndOfFrame();
 }
 
 void World::StepPhysics(float scaledDt) {

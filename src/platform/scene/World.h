@@ -26,20 +26,22 @@ class TemplateRef;
 struct WorldConfig {
   std::filesystem::path assets;      // template, animator, sound and scene paths are relative to it
   uint64_t seed = 1;
-  const ComponentRegistry* registry = nullptr;  // engine components only when empty
 };
 
-// One running world: its objects, the frame loop, and the engine services.
+// One running world: its objects and the frame loop. It builds none of its services: whoever makes
+// the world installs them with their back ends (src/app for the game, a helper for tests), so the
+// core never picks a device. The registry names the component kinds and outlives the world.
 class World {
  public:
-  explicit World(WorldConfig config = {});
-  ~World();
+  World(const ComponentRegistry& registry, WorldConfig config = {});
+  virtual ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
   // --- objects
   SceneObject& Create(std::string name, Transform* parent = nullptr);
   // Instantiates a template at a world position and rotation under a parent. Null on failure (logged).
+  // Both are defined by the loader (loading/SceneLoader.cpp), which does the instancing.
   SceneObject* Copy(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
   SceneObject* Copy(const TemplateRef& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
   // Destroyed at the end of the frame.
@@ -81,7 +83,8 @@ class World {
   uint64_t Checksum() const;
   Application& app() { return app_; }
   RoutineScheduler& routines() { return routines_; }
-  SceneManager& scenes() { return *scenes_; }
+  // The scene manager service; defined beside it in the loading folder.
+  SceneManager& scenes() const;
   const std::filesystem::path& assets() const { return config_.assets; }
   const ComponentRegistry& registry() const { return *registry_; }
 
@@ -149,14 +152,12 @@ class World {
   void StepPhysics(float dt);
 
   WorldConfig config_;
-  std::unique_ptr<ComponentRegistry> ownRegistry_;
   const ComponentRegistry* registry_;
   Clock clock_;
   Input input_;
   Random random_;
   Application app_;
   RoutineScheduler routines_;
-  std::unique_ptr<SceneManager> scenes_;
   InputSource* inputSource_ = nullptr;
   bool inTick_ = false;
   PointerRouter* pointerRouter_ = nullptr;

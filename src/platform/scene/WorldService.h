@@ -17,6 +17,7 @@ enum class ServiceStage : int {
   Render = 60,
   Save = 70,
   Clients = 80,
+  Scenes = 90,
 };
 
 // An engine service owned by the world (physics, navigation, cameras, audio, renderer ...).
@@ -30,6 +31,8 @@ class WorldService {
   virtual void BeforeFrame(float /*dt*/) {}
   // Phase 6, after OnAfterFrame.
   virtual void AfterFrame(float /*dt*/) {}
+  // Phase 7, after destruction (the scene manager switches scenes here).
+  virtual void EndOfFrame() {}
   // A scene finished loading and its objects have had OnCreate.
   virtual void SceneLoaded() {}
   // An object or component is going away; services drop what they hold of it.

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -24,7 +25,7 @@ struct AnimatorWorld {
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world.Tick(kDt);
   }
-  World world;
+  test::TestWorld world;
   Animator* animator;
 };
 
@@ -207,7 +208,7 @@ TEST(Animator, BadControllerInASceneFailsTheLoad) {
                         {"brokenController.json", "animators/broken.json", "not valid JSON"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
-    World world(WorldConfig{kFixtures});
+    test::TestWorld world(WorldConfig{kFixtures});
     Status s = world.scenes().LoadFile(kFixtures + "/scenes/" + c.scene);
     ASSERT_FALSE(s.ok());
     EXPECT_NE(s.error().find(c.file), std::string::npos) << s.error();
@@ -215,7 +216,7 @@ TEST(Animator, BadControllerInASceneFailsTheLoad) {
     EXPECT_EQ(world.objectCount(), 0u);
   }
 
-  World world(WorldConfig{kFixtures});
+  test::TestWorld world(WorldConfig{kFixtures});
   Status s = world.scenes().LoadFile(kFixtures + "/scenes/goodController.json");
   ASSERT_TRUE(s.ok()) << s.error();
   Animator* a = world.FindFirst<Animator>();
@@ -242,7 +243,7 @@ TEST(Animator, BadControllerFromCodeFallsBackWithOneMessage) {
 }
 
 TEST(LegacyAnimation, PlayRunsTheClipOnceFromItsStart) {
-  World world;
+  test::TestWorld world;
   auto& anim = world.Create("Trap").Add<LegacyAnimation>();
   anim.length = 0.5f;
   EXPECT_FALSE(anim.IsPlaying());

@@ -3,6 +3,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/PropMotion.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -15,7 +16,7 @@ struct PropWorld {
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) world.Tick(kDt);
   }
-  World world;
+  test::TestWorld world;
 };
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include "platform/backends/null/NullAudioOutput.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
-#include "../save/TempDir.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -52,7 +53,7 @@ TEST(SettingsFile, SoundSwitchesReadBackAndIgnoreWrongValues) {
     SCOPED_TRACE(c.file);
     TempDir dir;
     Write(SettingsFile::PathIn(dir.path()), c.file);
-    World world;
+    test::TestWorld world;
     AudioService& audio = *world.Service<AudioService>();
     audio.UseSettingsDirectory(dir.path());
     EXPECT_EQ(audio.soundOn(), c.sound);
@@ -88,7 +89,7 @@ TEST(SettingsFile, AFileThatCannotBeReadGivesTheDefaultsAndIsKept) {
     const auto type = std::filesystem::symlink_status(file).type();
     const auto size = std::filesystem::is_regular_file(file) ? std::filesystem::file_size(file) : 0;
     const std::string target = Read(elsewhere.path() / "other.json");
-    World world;
+    test::TestWorld world;
     AudioService& audio = *world.Service<AudioService>();
     LogCapture log;
     audio.UseSettingsDirectory(dir.path());

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioSource.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ AudioClipRef ClipOf(float seconds) {
 }
 
 struct AudioWorld {
-  World world{WorldConfig{.assets = RESCUE_TEST_FIXTURES "/audio"}};
+  test::TestWorld world{WorldConfig{.assets = RESCUE_TEST_FIXTURES "/audio"}};
   AudioService& audio = *world.Service<AudioService>();
   NullAudioOutput& output() { return dynamic_cast<NullAudioOutput&>(audio.output()); }
 

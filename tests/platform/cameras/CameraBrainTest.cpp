@@ -11,6 +11,7 @@
 #include "platform/scene/World.h"
 #include "platform/loading/Probe.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -37,7 +38,7 @@ struct Rig {
     for (int i = 0; i < frames; ++i) world.Tick(kDt);
   }
   Vec3 cameraPosition() const { return camera->transform().position(); }
-  World world;
+  test::TestWorld world;
   Camera* camera;
   CameraBrain* brain;
 };
@@ -139,7 +140,7 @@ TEST(CameraBrain, BlendsOneSecondEaseInOutOnEveryChange) {
 }
 
 TEST(CameraBrain, SceneRigFollowsAimsAndShakes) {
-  World world(WorldConfig{RESCUE_TEST_FIXTURES});
+  test::TestWorld world(WorldConfig{RESCUE_TEST_FIXTURES});
   Status s = world.scenes().LoadFile(std::string(RESCUE_TEST_FIXTURES) + "/cameras/rig.json");
   ASSERT_TRUE(s.ok()) << s.error();
   world.Tick(kDt);
@@ -173,7 +174,7 @@ TEST(CameraBrain, SceneRigFollowsAimsAndShakes) {
   EXPECT_GT(total / 60, 0.1f);  // it does shake
   EXPECT_LT(most, 10 * CameraNoise::kDegreesPerGain * 2);
 
-  World again(WorldConfig{RESCUE_TEST_FIXTURES});
+  test::TestWorld again(WorldConfig{RESCUE_TEST_FIXTURES});
   ASSERT_TRUE(again.scenes().LoadFile(std::string(RESCUE_TEST_FIXTURES) + "/cameras/rig.json").ok());
   again.Tick(kDt);
   again.Tick(kDt);

@@ -9,6 +9,7 @@
 #include "platform/rendering/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -55,7 +56,7 @@ struct Stage {
 
   const Vec3 home{-10, 12, -2};
   const Quat view = Quat::Euler(45, 80, 0);
-  World world;
+  test::TestWorld world;
   Camera* camera = nullptr;
   VirtualCamera* cam = nullptr;
   GroupFraming* framing = nullptr;

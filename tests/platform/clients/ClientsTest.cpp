@@ -12,7 +12,8 @@
 #include "platform/scene/World.h"
 #include "platform/loading/Probe.h"
 #include "platform/loading/SceneManager.h"
-#include "../save/TempDir.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -36,7 +37,7 @@ std::vector<Json> ReadLines(const std::filesystem::path& file) {
 
 struct ClientsWorld {
   TempDir dir;
-  World world{WorldConfig{.assets = RESCUE_TEST_FIXTURES "/clients"}};
+  test::TestWorld world{WorldConfig{.assets = RESCUE_TEST_FIXTURES "/clients"}};
   ClientsService& clients = *world.Service<ClientsService>();
   ClientsWorld() { EXPECT_TRUE(clients.UseDataDirectory(dir.path()).ok()); }
 };
@@ -53,7 +54,7 @@ class Listener : public Component, public TrackingAuthorizationListener {
 }  // namespace
 
 TEST(AnalyticsClient, WritesOneJsonLinePerEventKeepingEarlyEvents) {
-  World world;
+  test::TestWorld world;
   auto& clients = *world.Service<ClientsService>();
   auto& analytics = clients.analytics();
   // Recorded before initialising and before the data folder is known: nothing is lost.
@@ -294,7 +295,7 @@ TEST(AppPlatformClient, DependencyCheckRunsAwayAndAnswersOnTheMainThread) {
   };
   for (const auto& c : cases) {
     TempDir tmp;
-    World world;
+    test::TestWorld world;
     auto& client = world.Service<ClientsService>()->appPlatform();
     client.UseDataDirectory(c.dir(tmp.path()));
     auto task = client.CheckAndFixDependenciesAsync();
@@ -313,7 +314,7 @@ TEST(AppPlatformClient, DependencyCheckRunsAwayAndAnswersOnTheMainThread) {
     world.Tick(1.0f / 60);
     EXPECT_EQ(heard.size(), 2u);
   }
-  World world;
+  test::TestWorld world;
   auto& instance = world.Service<ClientsService>()->appPlatform().DefaultInstance();
   EXPECT_TRUE(instance.initialized);
   EXPECT_EQ(&instance, &world.Service<ClientsService>()->appPlatform().DefaultInstance());

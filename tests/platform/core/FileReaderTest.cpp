@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "../save/TempDir.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -13,7 +14,7 @@ struct Router : PointerRouter {
 }  // namespace
 
 TEST(Input, KeysAreDownForOneFrameAndHeldUntilReleased) {
-  World world;
+  test::TestWorld world;
   world.input().QueueKey(Key::Space, true);
   world.Tick(0.016f);
   EXPECT_TRUE(world.input().KeyDown(Key::Space));
@@ -28,7 +29,7 @@ TEST(Input, KeysAreDownForOneFrameAndHeldUntilReleased) {
 }
 
 TEST(Input, PointerEventsReachTheRouterInOrder) {
-  World world;
+  test::TestWorld world;
   Router router;
   world.SetPointerRouter(&router);
   world.input().QueuePointer({0, {100, 200}, true});
@@ -45,7 +46,7 @@ TEST(Input, PointerEventsReachTheRouterInOrder) {
 // Escape and a controller's B are the back wherever they come from (a window or a script), and
 // the back observer (a recorder of the run) does not hear them twice: the press is in the input.
 TEST(Input, EscapeAndBAreTheBackAndButtonsTrackTheDevice) {
-  World world;
+  test::TestWorld world;
   int backs = 0, observed = 0;
   world.app().AddBackListener([&] { ++backs; });
   world.app().SetBackObserver([&] { ++observed; });
@@ -94,7 +95,7 @@ TEST(Logging, ColourTagsBecomeAnsiOrAreStripped) {
 }
 
 TEST(Application, ListenersRemovedDuringARaiseAreNotCalled) {
-  World world;
+  test::TestWorld world;
   Application& app = world.app();
   std::vector<std::string> heard;
   int second = -1;

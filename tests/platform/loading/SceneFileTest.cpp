@@ -8,6 +8,7 @@
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/loading/Probe.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -54,7 +55,7 @@ struct SceneFiles : ::testing::Test {
   void SetUp() override {
     RegisterEngineComponents(registry);
     registry.Register<Probe>("Probe");
-    world = std::make_unique<World>(WorldConfig{kFixtures, 1, &registry});
+    world = std::make_unique<test::TestWorld>(WorldConfig{kFixtures, 1}, registry);
     Probe::creates = 0;
   }
   Json P(const std::string& path) {

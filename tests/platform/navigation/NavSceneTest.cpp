@@ -7,6 +7,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 using namespace rescue::navtest;
@@ -31,7 +32,7 @@ bool Walkable(Navigation& nav, Vec3 p) {
 }  // namespace
 
 TEST(NavigationScene, BakesFromGroundCollidersWithTheOtherStaticOnesAsObstacles) {
-  World world;
+  test::TestWorld world;
   Solid<BoxCollider>(world, "floor", {0, -0.5f, 0}, "Ground").size = {20, 1, 20};
   Solid<BoxCollider>(world, "not ground", {40, -0.5f, 0}).size = {10, 1, 10};
   Solid<SphereCollider>(world, "round floor", {0, -2, 40}, "Ground").radius = 2.5f;
@@ -75,7 +76,7 @@ TEST(NavigationScene, BakesFromGroundCollidersWithTheOtherStaticOnesAsObstacles)
 }
 
 TEST(NavigationScene, ASceneFileBakesWithItsSettingsAndAgentsWalkToTheirConfiguredDestination) {
-  World world;
+  test::TestWorld world;
   ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "walled.json").ok());
   Navigation& nav = *world.Service<Navigation>();
   ASSERT_NE(nav.mesh(), nullptr);
@@ -108,7 +109,7 @@ TEST(NavigationScene, ASceneFileBakesWithItsSettingsAndAgentsWalkToTheirConfigur
 }
 
 TEST(NavigationScene, BadSettingsAreReportedAndDefaultsUsed) {
-  World world;
+  test::TestWorld world;
   LogCapture log;
   ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "bad-settings.json").ok());
   Navigation& nav = *world.Service<Navigation>();
@@ -120,7 +121,7 @@ TEST(NavigationScene, BadSettingsAreReportedAndDefaultsUsed) {
 }
 
 TEST(NavigationScene, AFailedBakeIsReportedAndLeavesNoMesh) {
-  World world;
+  test::TestWorld world;
   ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "walled.json").ok());
   ASSERT_NE(world.Service<Navigation>()->mesh(), nullptr);
   LogCapture log;
@@ -130,7 +131,7 @@ TEST(NavigationScene, AFailedBakeIsReportedAndLeavesNoMesh) {
 }
 
 TEST(NavigationScene, AScenewithoutGroundHasNoMeshAndAgentsStand) {
-  World world;
+  test::TestWorld world;
   LogCapture log;
   ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "no-ground.json").ok());
   Navigation& nav = *world.Service<Navigation>();
@@ -144,7 +145,7 @@ TEST(NavigationScene, AScenewithoutGroundHasNoMeshAndAgentsStand) {
 }
 
 TEST(NavigationScene, ASceneSwitchBakesTheNewSceneAndKeptAgentsMoveOver) {
-  World world;
+  test::TestWorld world;
   ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "walled.json").ok());
   world.Tick(kDt);
   SceneObject& guard = *world.FindObject("Guard");
@@ -167,7 +168,7 @@ TEST(NavigationScene, ASceneSwitchBakesTheNewSceneAndKeptAgentsMoveOver) {
 }
 
 TEST(NavigationScene, ColliderReachingPastTheWorldsBoundIsReportedAndNothingIsBaked) {
-  World world;
+  test::TestWorld world;
   LogCapture log;
   ASSERT_TRUE(world.scenes().LoadFile(kFixtures + "far-ground.json").ok());
   EXPECT_TRUE(log.Contains("the collider of 'Boulder' reaches beyond the world's bound")) << log.text();

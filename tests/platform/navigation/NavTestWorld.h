@@ -5,6 +5,7 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 namespace rescue::navtest {
 
@@ -18,7 +19,7 @@ inline NavBox Floor(float width, float depth, Vec3 at = {}) { return Box(at + Ve
 inline float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 struct NavWorld {
-  std::unique_ptr<World> world = std::make_unique<World>();
+  std::unique_ptr<World> world = std::make_unique<test::TestWorld>();
   Navigation& nav() { return *world->Service<Navigation>(); }
 
   void Bake(const NavGeometry& g, const NavBakeSettings& s = {}) {

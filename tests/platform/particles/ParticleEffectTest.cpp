@@ -2,6 +2,7 @@
 
 #include "platform/particles/ParticleEffect.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -27,7 +28,7 @@ ParticleEffect& MakeEffect(World& world, bool playOnCreate = false) {
 }  // namespace
 
 TEST(ParticleEffect, PlayEmitsAndStopLetsParticlesFinish) {
-  World world;
+  test::TestWorld world;
   ParticleEffect& e = MakeEffect(world);
   Advance(world, 0.5f);
   EXPECT_FALSE(e.IsPlaying());
@@ -59,7 +60,7 @@ TEST(ParticleEffect, PlayEmitsAndStopLetsParticlesFinish) {
 }
 
 TEST(ParticleEffect, CyclesBurstsAndOneShotDuration) {
-  World world;
+  test::TestWorld world;
   ParticleEffect& e = MakeEffect(world);
   e.rate = 0;
   e.burst = 5;
@@ -101,7 +102,7 @@ TEST(ParticleEffect, CyclesBurstsAndOneShotDuration) {
 }
 
 TEST(ParticleEffect, SimulatesInGameTimeWithGravityAndColour) {
-  World world;
+  test::TestWorld world;
   ParticleEffect& e = MakeEffect(world);
   e.transform().SetPosition({3, 1, 0});
   e.rate = 0;
@@ -131,7 +132,7 @@ TEST(ParticleEffect, SimulatesInGameTimeWithGravityAndColour) {
 }
 
 TEST(ParticleEffect, HiddenObjectsClearAndPlayOnCreateRestartsWhenShown) {
-  World world;
+  test::TestWorld world;
   ParticleEffect& e = MakeEffect(world);
   e.playOnCreate = true;
   e.Play();
@@ -145,7 +146,7 @@ TEST(ParticleEffect, HiddenObjectsClearAndPlayOnCreateRestartsWhenShown) {
   EXPECT_TRUE(e.isEmitting());
 
   // Same settings, same run: the effect does not draw from the world's generator.
-  World a, b;
+  test::TestWorld a, b;
   for (World* w : {&a, &b}) {
     ParticleEffect& x = MakeEffect(*w);
     x.coneAngle = 60;

@@ -11,6 +11,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 namespace rescue::testing {
 
@@ -23,7 +24,7 @@ struct ContactLog : Component {
 };
 
 struct PhysicsWorld : ::testing::Test {
-  World world;
+  test::TestWorld world;
   Physics& physics = *world.Service<Physics>();
 
   void Run(float seconds) {

@@ -1,4 +1,5 @@
 #include "PhysicsTestSupport.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 using namespace rescue::testing;
@@ -28,7 +29,7 @@ TEST_F(PhysicsWorld, ConstraintSetsDecideHowAPushMovesABody) {
   };
   for (const PushCase& c : cases) {
     SCOPED_TRACE(c.name);
-    World w;
+    test::TestWorld w;
     SceneObject& target = w.Create("target");
     target.Add<BoxCollider>();
     RigidBody& rb = target.Add<RigidBody>();
@@ -178,7 +179,7 @@ TEST_F(PhysicsWorld, DisabledCollidersAndHiddenObjectsDoNotBlock) {
   enum class Wall { Solid, Disabled, Hidden, DisabledThenEnabled };
   for (Wall how : {Wall::Solid, Wall::Disabled, Wall::Hidden, Wall::DisabledThenEnabled}) {
     SCOPED_TRACE(static_cast<int>(how));
-    World w;
+    test::TestWorld w;
     SceneObject& wall = w.Create("wall");
     wall.transform().SetPosition({2, 0, 0});
     BoxCollider& box = wall.Add<BoxCollider>();

@@ -10,6 +10,7 @@
 #include "platform/rendering/RenderBackend.h"
 #include "platform/rendering/RenderService.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -36,7 +37,7 @@ struct Scene {
   }
   void Place(Vec3 p) { renderer->transform().SetPosition(p); }
   void Step() { world.Tick(kDt); }
-  World world;
+  test::TestWorld world;
   Camera* camera;
   MeshRenderer* renderer;
   Recorder* recorder;

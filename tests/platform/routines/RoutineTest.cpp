@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -41,7 +42,7 @@ struct Stepper : Component {
 }  // namespace
 
 TEST(Routines, FirstStepRunsAtOnceAndWaitsUseGameTime) {
-  World world;
+  test::TestWorld world;
   auto& s = world.Create("o").Add<Stepper>();
   s.StartRoutine(s.Timed());
   EXPECT_EQ(s.log, (std::vector<std::string>{"start"}));
@@ -54,7 +55,7 @@ TEST(Routines, FirstStepRunsAtOnceAndWaitsUseGameTime) {
 }
 
 TEST(Routines, TimeScaleZeroHoldsWaitsButNotNextFrame) {
-  World world;
+  test::TestWorld world;
   auto& s = world.Create("o").Add<Stepper>();
   s.StartRoutine(s.Timed());
   world.clock().SetTimeScale(0);
@@ -66,7 +67,7 @@ TEST(Routines, TimeScaleZeroHoldsWaitsButNotNextFrame) {
 }
 
 TEST(Routines, AwaitingARoutineWaitsForItsEnd) {
-  World world;
+  test::TestWorld world;
   auto& s = world.Create("o").Add<Stepper>();
   s.StartRoutine(s.Parent());
   EXPECT_EQ(s.log, (std::vector<std::string>{"child"}));
@@ -75,7 +76,7 @@ TEST(Routines, AwaitingARoutineWaitsForItsEnd) {
 }
 
 TEST(Routines, EndWithTheirObjectDestroyedOrHiddenAndNeverResume) {
-  World world;
+  test::TestWorld world;
   SceneObject& a = world.Create("a");
   auto& sa = a.Add<Stepper>();
   auto handle = sa.StartRoutine(sa.Forever());
@@ -98,7 +99,7 @@ TEST(Routines, EndWithTheirObjectDestroyedOrHiddenAndNeverResume) {
 }
 
 TEST(Routines, StopAndSelfHidingAreSafe) {
-  World world;
+  test::TestWorld world;
   SceneObject& o = world.Create("o");
   auto& s = o.Add<Stepper>();
   s.StartRoutine(s.HideSelf());
@@ -141,7 +142,7 @@ struct Doomed : Component {
 }  // namespace
 
 TEST(Routines, NothingStartedAsTheObjectDiesRunsAfterwards) {
-  World world;
+  test::TestWorld world;
   int steps = 0;
   auto& self = world.Create("self").Add<Doomed>();
   self.steps = &steps;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <optional>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 

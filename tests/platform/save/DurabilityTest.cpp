@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/save/KeyValueStore.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 

@@ -1,4 +1,5 @@
 #include "platform/save/KeyValueStore.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,7 +11,7 @@
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
 #include "InChild.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 
@@ -446,14 +447,14 @@ TEST(KeyValueStore, ALockThatCannotBeTakenStopsTheOpen) {
 TEST(SaveService, StartsInMemoryAndMovesToTheDataFolder) {
   TempDir dir;
   {
-    World world;
+    test::TestWorld world;
     auto* save = world.Service<SaveService>();
     ASSERT_NE(save, nullptr);
     EXPECT_TRUE(save->store().file().empty());
     ASSERT_TRUE(save->UseDataDirectory(dir.path()).ok());
     EXPECT_TRUE(save->store().Save("Data.txt?tag=CURRENT_LEVEL", 2).ok());
   }
-  World again;
+  test::TestWorld again;
   ASSERT_TRUE(again.Service<SaveService>()->UseDataDirectory(dir.path()).ok());
   EXPECT_EQ(again.Service<SaveService>()->store().LoadInt("Data.txt?tag=CURRENT_LEVEL"), 2);
 }

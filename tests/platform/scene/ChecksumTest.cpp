@@ -4,12 +4,13 @@
 #include "platform/scene/LooksOnly.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
 // The checksum compares game states: what only shows things may change freely, anything else may not.
 TEST(Checksum, LeavesOutLooksOnlySubtreesAndComponentsButNothingElse) {
-  World world;
+  test::TestWorld world;
   SceneObject& hero = world.Create("Hero");
   SceneObject& gauge = world.Create("Gauge");
   gauge.Add<LooksOnly>();

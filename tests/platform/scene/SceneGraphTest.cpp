@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "support/VecExpect.h"
+#include "support/TestWorld.h"
 
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
@@ -30,7 +31,7 @@ struct Recorder : Component {
 
 TEST(FrameLoop, PhasesRunInOrderAndFirstFrameComesOnce) {
   std::vector<std::string> log;  // outlives the world, whose teardown still logs
-  World world;
+  test::TestWorld world;
   auto& r = world.Create("a").Add<Recorder>();
   r.log = &log;
   r.tag = "a";
@@ -48,7 +49,7 @@ TEST(FrameLoop, PhasesRunInOrderAndFirstFrameComesOnce) {
 
 TEST(FrameLoop, DisabledComponentsAndHiddenObjectsSkipFrameHooks) {
   std::vector<std::string> log;  // outlives the world, whose teardown still logs
-  World world;
+  test::TestWorld world;
   SceneObject& parent = world.Create("parent");
   SceneObject& child = world.Create("child", &parent.transform());
   auto& r = child.Add<Recorder>();
@@ -70,7 +71,7 @@ TEST(FrameLoop, DisabledComponentsAndHiddenObjectsSkipFrameHooks) {
 }
 
 TEST(FrameLoop, ObjectCreatedInactiveIsCreatedWhenFirstShown) {
-  World world;
+  test::TestWorld world;
   SceneObject& o = world.Create("o");
   o.SetActive(false);
   auto& r = o.Add<Recorder>();
@@ -82,7 +83,7 @@ TEST(FrameLoop, ObjectCreatedInactiveIsCreatedWhenFirstShown) {
 }
 
 TEST(References, ReadEmptyAfterBothKindsOfDestroy) {
-  World world;
+  test::TestWorld world;
   SceneObject& a = world.Create("a");
   SceneObject& b = world.Create("b");
   auto& rb = b.Add<Recorder>();
@@ -101,7 +102,7 @@ TEST(References, ReadEmptyAfterBothKindsOfDestroy) {
 
 TEST(References, DestroyTakesChildrenAndRunsTheirHooks) {
   std::vector<std::string> log;  // outlives the world, whose teardown still logs
-  World world;
+  test::TestWorld world;
   SceneObject& p = world.Create("p");
   SceneObject& c = world.Create("c", &p.transform());
   auto& r = c.Add<Recorder>();
@@ -116,7 +117,7 @@ TEST(References, DestroyTakesChildrenAndRunsTheirHooks) {
 }
 
 TEST(Transforms, ParentingKeepsTheWorldPlacement) {
-  World world;
+  test::TestWorld world;
   SceneObject& parent = world.Create("parent");
   parent.transform().SetPosition({10, 0, 5});
   parent.transform().SetRotation(Quat::Euler(0, 90, 0));
@@ -145,7 +146,7 @@ TEST(Transforms, ParentingKeepsTheWorldPlacement) {
 }
 
 TEST(Transforms, LookAtPointsForwardAtTheTarget) {
-  World world;
+  test::TestWorld world;
   SceneObject& o = world.Create("o");
   o.transform().SetPosition({1, 0, 1});
   o.transform().LookAt({1, 0, -4});
@@ -155,7 +156,7 @@ TEST(Transforms, LookAtPointsForwardAtTheTarget) {
 
 TEST(Transforms, SlotGridBehindTheHero) {
   // Holder turned -90 degrees about y under the hero; offsets (gx + ox, 0, gz + oz) in the holder's frame.
-  World world;
+  test::TestWorld world;
   SceneObject& hero = world.Create("hero");
   hero.transform().SetPosition({20, 0, 3});
   hero.transform().SetRotation(Quat::Euler(0, 90, 0));  // facing +x, down the level
@@ -203,7 +204,7 @@ ChainPose WalkChain(const Transform& t) {
 // followed by reads of a few transforms: every cached world pose must equal the walked one exactly,
 // so a subtree left fresh after an ancestor's change shows at once.
 TEST(Transforms, CachedWorldPoseAlwaysMatchesTheChain) {
-  World world;
+  test::TestWorld world;
   Random rng(7);
   std::vector<Ref<SceneObject>> nodes;
   for (int i = 0; i < 24; ++i) {
@@ -245,7 +246,7 @@ TEST(Transforms, CachedWorldPoseAlwaysMatchesTheChain) {
 }
 
 TEST(Transforms, MatrixAndVersionFollowTheWorldPose) {
-  World world;
+  test::TestWorld world;
   SceneObject& root = world.Create("root");
   SceneObject& child = world.Create("child", &root.transform());
   SceneObject& other = world.Create("other");
@@ -269,7 +270,7 @@ TEST(Transforms, MatrixAndVersionFollowTheWorldPose) {
 
 TEST(Lookups, ComponentsOnObjectChildrenAndWorld) {
   struct Marker : Component {};
-  World world;
+  test::TestWorld world;
   SceneObject& root = world.Create("root");
   SceneObject& a = world.Create("a", &root.transform());
   SceneObject& b = world.Create("b", &a.transform());
@@ -287,7 +288,7 @@ TEST(Lookups, ComponentsOnObjectChildrenAndWorld) {
 }
 
 TEST(Lookups, KeptAcrossLoadsSurvivesSceneSwitch) {
-  World world;
+  test::TestWorld world;
   SceneObject& kept = world.Create("kept");
   world.Create("child", &kept.transform());
   world.Create("gone");
@@ -300,7 +301,7 @@ TEST(Lookups, KeptAcrossLoadsSurvivesSceneSwitch) {
 
 TEST(FrameLoop, BatchCreationRunsEveryOnCreateAfterAllExistAndFirstFramesBeforeFrames) {
   std::vector<std::string> log;  // outlives the world, whose teardown still logs
-  World world;
+  test::TestWorld world;
   world.BeginCreateBatch();
   for (const char* name : {"a", "b"}) {
     auto& r = world.Create(name).Add<Recorder>();
@@ -325,7 +326,7 @@ struct Meddler : Component {
 }  // namespace
 
 TEST(Lifecycle, HooksThatChangeTheWorldMidWalkAreSafe) {
-  World world;
+  test::TestWorld world;
   // A Destroy asked for while the end-of-frame destruction runs, of an object that
   // the same pass then takes with its parent: it must not be visited once freed.
   SceneObject& a = world.Create("a");

@@ -3,6 +3,7 @@
 #include "UiBuilder.h"
 #include "platform/widgets/EventSystem.h"
 #include "platform/widgets/UiLayout.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 using namespace rescue::test;
@@ -40,7 +41,7 @@ TEST(UiLayoutAnchors, ElementRectsInsideAParentRect) {
       {"middle band, pivot top", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 1}, {0, -10}, {0, 20}, {200, 320, 200, 20}},
       {"negative size stays as laid out", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-10, 10}, {305, 345, -10, 10}},
   };
-  World world;
+  test::TestWorld world;
   SceneObject& canvas = MakeCanvas(world, "Canvas");
   SceneObject& parent = MakeBox(world, canvas, "Parent", 100, 200, 400, 300);
   for (const AnchorCase& c : cases) {
@@ -57,7 +58,7 @@ TEST(UiLayoutAnchors, ElementRectsInsideAParentRect) {
 }
 
 TEST(UiLayoutAnchors, ScreenCanvasIsTheWholeLogicalScreen) {
-  World world;
+  test::TestWorld world;
   SceneObject& canvas = MakeCanvas(world, "Canvas");
   UiRect& own = canvas.Add<UiRect>();
   own.SetSizeDelta({10, 10});  // ignored: a screen canvas always covers the screen
@@ -82,7 +83,7 @@ TEST(UiLayoutAnchors, ScreenCanvasIsTheWholeLogicalScreen) {
 }
 
 TEST(UiLayoutAnchors, LocalPositionFollowsLayoutAndMovesTheElement) {
-  World world;
+  test::TestWorld world;
   SceneObject& canvas = MakeCanvas(world, "Canvas");
   SceneObject& box = MakeBox(world, canvas, "Box", 100, 200, 50, 50);
   UiRect& r = *box.Get<UiRect>();
@@ -106,7 +107,7 @@ TEST(UiLayoutAnchors, LocalPositionFollowsLayoutAndMovesTheElement) {
 }
 
 TEST(UiLayoutAnchors, WorldCanvasCornersFollowTheObjectAndFaceTheCamera) {
-  World world;
+  test::TestWorld world;
   SceneObject& canvas = MakeCanvas(world, "HealthCanvas", 0, CanvasMode::World);
   canvas.Add<UiRect>().SetSizeDelta({200, 100});
   canvas.transform().SetLocalPosition({10, 2, 0});
@@ -140,7 +141,7 @@ TEST(UiLayoutAnchors, WorldCanvasCornersFollowTheObjectAndFaceTheCamera) {
 // The layout is kept between frames while nothing changes; a re-parent is seen at once and an
 // element moved through its transform by the next frame.
 TEST(UiLayoutCache, ReparentsAndHandMovesAreSeenThoughStillFramesKeepTheLayout) {
-  World world;
+  test::TestWorld world;
   SceneObject& canvas = MakeCanvas(world, "Canvas");
   SceneObject& panel = MakeBox(world, canvas, "Panel", 400, 400, 200, 200, false);
   SceneObject& box = MakeBox(world, canvas, "Box", 0, 0, 100, 100);
@@ -157,7 +158,7 @@ TEST(UiLayoutCache, ReparentsAndHandMovesAreSeenThoughStillFramesKeepTheLayout) 
 }
 
 TEST(UiLayoutCache, ChangesWithinAFrameAreSeenByHitTests) {
-  World world;
+  test::TestWorld world;
   SceneObject& canvas = MakeCanvas(world, "Canvas");
   SceneObject& box = MakeBox(world, canvas, "Box", 0, 0, 100, 100);
   Frame(world);

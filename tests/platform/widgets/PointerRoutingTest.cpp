@@ -4,6 +4,7 @@
 #include "platform/widgets/EventSystem.h"
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiLayout.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 using namespace rescue::test;
@@ -11,7 +12,7 @@ using namespace rescue::test;
 namespace {
 
 struct Routing : ::testing::Test {
-  World world;
+  test::TestWorld world;
   std::vector<std::string> log;
 
   SceneObject& Box(SceneObject& parent, const std::string& name, float x, float y, float w, float h) {

@@ -6,13 +6,14 @@
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiLayout.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 using namespace rescue::test;
 
 TEST(WidgetSceneFiles, MenuLoadsLaysOutAndClicks) {
   const std::string dir = RESCUE_TEST_FIXTURES "/widgets";
-  World world(WorldConfig{dir});
+  test::TestWorld world(WorldConfig{dir});
   LogCapture logs;
   ASSERT_TRUE(world.scenes().LoadFile(dir + "/menu.json").ok());
 
@@ -57,7 +58,7 @@ TEST(WidgetSceneFiles, MenuLoadsLaysOutAndClicks) {
 
 TEST(WidgetSceneFiles, SpriteNamesStayInsideTheUiFolder) {
   const std::string dir = RESCUE_TEST_FIXTURES "/widgets";
-  World world(WorldConfig{dir});
+  test::TestWorld world(WorldConfig{dir});
   LogCapture logs;
   // Each of these names a real file, but outside assets/ui.
   for (std::string sprite : {std::string(dir + "/ui/button.png"), std::string("../ui/button"),

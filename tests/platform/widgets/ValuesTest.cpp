@@ -7,12 +7,13 @@
 #include "platform/widgets/RichText.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 using namespace rescue::test;
 
 TEST(ImageFill, FillAmountStaysWithinZeroAndOne) {
-  World world;
+  test::TestWorld world;
   Image& image = world.Create("Gauge").Add<Image>();
   const std::pair<float, float> cases[] = {
       {-0.5f, 0}, {0, 0}, {1.0f / 3, 1.0f / 3}, {1, 1}, {1.7f, 1}, {std::numeric_limits<float>::quiet_NaN(), 0},
@@ -27,7 +28,7 @@ TEST(ImageFill, FillAmountStaysWithinZeroAndOne) {
 }
 
 TEST(SliderRange, ValueIsClampedBySettingEitherEnd) {
-  World world;
+  test::TestWorld world;
   Slider& bar = world.Create("Bar").Add<Slider>();
   EXPECT_EQ(bar.value(), 0);
   bar.SetMaxValue(15);
@@ -68,7 +69,7 @@ TEST(SliderRange, ValueIsClampedBySettingEitherEnd) {
 }
 
 TEST(SliderRange, WholeNumbersAndTheFillImage) {
-  World world;
+  test::TestWorld world;
   SceneObject& o = world.Create("Bar");
   Slider& bar = o.Add<Slider>();
   Image& fill = world.Create("Fill", &o.transform()).Add<Image>();
@@ -113,7 +114,7 @@ TEST(RichTextRuns, ColourTagsBecomeRuns) {
 }
 
 TEST(RichTextRuns, LabelsWithoutRichTextShowTheTags) {
-  World world;
+  test::TestWorld world;
   TextLabel& label = world.Create("Label").Add<TextLabel>();
   label.SetText("<color=green>5</color> allies");
   EXPECT_EQ(label.PlainText(), "5 allies");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "IconGen.h"
+#include "support/TempDir.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -44,8 +45,8 @@ TEST(IconGen, EverySizeIsARoundedTileWithTheHeroInTheMiddle) {
 }
 
 TEST(IconGen, TheToolWritesEverySizeAsAPngOfThosePixels) {
-  fs::path dir = fs::temp_directory_path() / ("rescue-icongen-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  TempDir scratch;
+  const fs::path dir = scratch.path() / "icons";
   ASSERT_EQ(RunTool("'" + dir.string() + "'"), 0);
   for (int size : icongen::kIconSizes) {
     SCOPED_TRACE(size);

@@ -8,6 +8,7 @@
 
 #include "SoundGen.h"
 #include "platform/audio/AudioClip.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 
@@ -65,8 +66,8 @@ TEST(SoundGen, TheCommittedSoundsAreWhatTheToolMakes) {
 }
 
 TEST(SoundGen, TheProgramWritesEveryFileAndRefusesBadArguments) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rescue-soundgen-XXXXXX").string();
-  std::filesystem::path dir = mkdtemp(pattern.data());
+  TempDir scratch;
+  const std::filesystem::path& dir = scratch.path();
   ASSERT_EQ(RunTool((dir / "out").string()), 0);
   for (const auto& s : soundgen::GameSounds())
     EXPECT_TRUE(ReadBytes(dir / "out" / (s.name + ".wav")) == soundgen::EncodeWav(s.samples)) << s.name;

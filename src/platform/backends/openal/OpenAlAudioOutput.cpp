@@ -4,25 +4,24 @@
 #include <AL/alc.h>
 #include <stdlib.h>
 
-#include "platform/backends/null/NullAudioOutput.h"
 #include "platform/core/Log.h"
 
 namespace rescue {
 
-std::unique_ptr<AudioOutput> OpenAlAudioOutput::CreateOrFallBack() {
+std::unique_ptr<AudioOutput> OpenAlAudioOutput::Open() {
   // Our one warning says it all; keep the library's own error chatter out unless asked for.
   setenv("ALSOFT_LOGLEVEL", "0", 0);
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     Log::Warning("no audio device could be opened; playing without sound");
-    return std::make_unique<NullAudioOutput>();
+    return nullptr;
   }
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
     Log::Warning("the audio device would not start; playing without sound");
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
-    return std::make_unique<NullAudioOutput>();
+    return nullptr;
   }
   alDistanceModel(AL_NONE);
   alListener3f(AL_POSITION, 0, 0, 0);

@@ -13,8 +13,9 @@ namespace rescue {
 // service, so the device only pans (distance model none, listener-relative positions).
 class OpenAlAudioOutput : public AudioOutput {
  public:
-  // The device output, or the null output with one warning when there is no usable device.
-  static std::unique_ptr<AudioOutput> CreateOrFallBack();
+  // The device output, or empty with one warning when there is no usable device (the app then
+  // plays on the null output).
+  static std::unique_ptr<AudioOutput> Open();
   ~OpenAlAudioOutput() override;
 
   std::string_view name() const override { return "openal"; }

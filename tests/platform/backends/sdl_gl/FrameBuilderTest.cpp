@@ -11,6 +11,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/UiRect.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 using namespace rescue::gl;
@@ -23,7 +24,7 @@ class FrameBuilderTest : public ::testing::Test {
     atlas.DrawBuiltinSprites();
     WorldConfig config;
     config.assets = RESCUE_SOURCE_ASSETS;
-    world = std::make_unique<World>(config);
+    world = std::make_unique<test::TestWorld>(config);
     (void)clips.LoadFolder(std::filesystem::path(RESCUE_SOURCE_ASSETS) / "animations");
   }
   MeshRenderer& Mesh(MeshKind kind, Vec3 size, Vec3 pos = {}) {

@@ -11,7 +11,7 @@
 #include <SDL.h>
 
 #include "platform/backends/sdl_gl/Letterbox.h"
-#include "platform/backends/sdl_gl/WindowApp.h"
+#include "app/WindowApp.h"
 #include "platform/widgets/UiLayout.h"
 #include "support/GameTestSupport.h"
 #include "support/RunProcess.h"

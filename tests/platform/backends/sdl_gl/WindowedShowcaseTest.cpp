@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/WindowApp.h"
+#include "app/sandbox/SampleComponents.h"
 #include "platform/backends/sdl_gl/Letterbox.h"
-#include "platform/backends/sdl_gl/WindowApp.h"
-#include "platform/backends/sdl_gl/showcase/ShowcaseComponents.h"
 #include "platform/scene/World.h"
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/fields/Json.h"
@@ -19,6 +19,7 @@
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/UiRect.h"
 #include "support/RunProcess.h"
+#include "support/TestWorld.h"
 
 using namespace rescue;
 
@@ -32,11 +33,10 @@ class WindowedShowcase : public ::testing::Test {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display; the windowed tests run under xvfb-run from CTest";
     RegisterEngineComponents(registry);
-    RegisterShowcaseComponents(registry);
+    RegisterSampleComponents(registry);
     WorldConfig config;
     config.assets = RESCUE_SOURCE_ASSETS;
-    config.registry = &registry;
-    world = std::make_unique<World>(config);
+    world = std::make_unique<test::TestWorld>(config, registry);
     Status s = world->scenes().LoadNow("Showcase");
     ASSERT_TRUE(s.ok()) << s.error();
     dir = std::filesystem::temp_directory_path() / ("rescue-windowed-" + std::to_string(::getpid()));

@@ -1,4 +1,6 @@
-#include "platform/backends/sdl_gl/showcase/ShowcaseComponents.h"
+#include "app/sandbox/SampleComponents.h"
+
+#include "app/sandbox/SandboxMover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +19,8 @@
 
 namespace rescue {
 
-void RegisterShowcaseComponents(ComponentRegistry& registry) {
+void RegisterSampleComponents(ComponentRegistry& registry) {
+  registry.Register<SandboxMover>("SandboxMover");
   registry.Register<ClipCycler>("ClipCycler");
   registry.Register<CameraSwitcher>("CameraSwitcher");
   registry.Register<ClickCounter>("ClickCounter");

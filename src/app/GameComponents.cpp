@@ -1,4 +1,4 @@
-#include "game_flow/GameComponents.h"
+#include "app/GameComponents.h"
 
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"

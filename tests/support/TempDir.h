@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <string>
 
-// A fresh folder under the system temp folder, removed with everything in it at the end.
+// The tests' one scratch folder: a fresh folder under the system temp folder (its own name, so
+// tests running side by side never share one), removed with everything in it at the end.
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rescue-save-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "rescue-test-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
   }
   ~TempDir() {

@@ -1,8 +1,6 @@
-#include "platform/backends/sdl_gl/WindowApp.h"
+#include "app/WindowApp.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
-#include <stb_image_write.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,6 +21,7 @@
 #include "platform/backends/sdl_gl/ScreenshotTimer.h"
 #include "platform/backends/sdl_gl/SdlWindow.h"
 #include "platform/backends/sdl_gl/WindowInput.h"
+#include "platform/backends/sdl_gl/WindowRenderer.h"
 #include "platform/backends/sdl_gl/WindowSettings.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
@@ -67,86 +66,6 @@ double MsSinceProcessStart() {
   return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(start) / ticks) * 1000.0;
 }
 
-struct FrameTimes {
-  int frames = 0;
-  double buildMs = 0, renderMs = 0, frameMs = 0;
-};
-
-class WindowRenderer : public RenderBackend {
- public:
-  WindowRenderer(gl::SdlWindow& window, gl::GlRenderer& gl, gl::FrameBuilder& builder, gl::Atlas& atlas)
-      : window_(window), gl_(gl), builder_(builder), atlas_(atlas) {}
-
-  void Draw(World& world) override {
-    if (drawing) DrawFrame(world);
-  }
-
-  void DrawFrame(World& world) {
-    auto t0 = WallClock::now();
-    builder_.Build(world, scene_);
-    overlay.buildMs = float(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
-    builder_.AddOverlay(world, overlay, scene_);
-    if (atlas_.dirty) {
-      gl_.UploadAtlas(atlas_);
-      atlas_.dirty = false;
-    }
-    auto t1 = WallClock::now();
-    gl::RenderStats stats = gl_.Render(scene_, window_.letterbox());
-    auto t2 = WallClock::now();
-    // A driver that rejects a call says so once, rather than every frame.
-    if (!glErrorReported_) {
-      if (GLenum e = glGetError(); e != GL_NO_ERROR) {
-        glErrorReported_ = true;
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%04x", unsigned(e));
-        Log::Error(std::string("renderer: OpenGL reported error ") + code + "; the picture may be wrong");
-      }
-    }
-    overlay.drawCalls = stats.drawCalls;
-    times.frames++;
-    times.buildMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    times.renderMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
-    drewThisFrame = true;
-  }
-
-  gl::OverlayInfo overlay;
-  FrameTimes times;
-  bool drewThisFrame = false;
-  bool drawing = true;  // false while a screenshot run simulates frames it does not show
-
- private:
-  gl::SdlWindow& window_;
-  gl::GlRenderer& gl_;
-  gl::FrameBuilder& builder_;
-  gl::Atlas& atlas_;
-  gl::FrameScene scene_;
-  bool glErrorReported_ = false;
-};
-
-Status WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb, int w, int h) {
-  std::vector<uint8_t> png;
-  auto append = [](void* into, void* data, int size) {
-    auto* bytes = static_cast<uint8_t*>(data);
-    static_cast<std::vector<uint8_t>*>(into)->insert(static_cast<std::vector<uint8_t>*>(into)->end(), bytes, bytes + size);
-  };
-  if (!stbi_write_png_to_func(append, &png, w, h, 3, rgb.data(), w * 3))
-    return Error{"cannot write the screenshot " + file.string() + ": the picture could not be encoded"};
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  // Every write and the close are checked: a full disk shows up only there.
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return Error{"cannot write the screenshot " + file.string() + ": " + std::strerror(errno)};
-  bool wrote = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  wrote = std::fflush(f) == 0 && wrote;
-  int err = errno;
-  if (std::fclose(f) != 0 && wrote) {
-    wrote = false;
-    err = errno;
-  }
-  if (!wrote) return Error{"cannot write the screenshot " + file.string() + ": " + std::strerror(err)};
-  return Status::Ok();
-}
-
 }  // namespace
 
 int RunWindowedGame(World& world, const WindowOptions& options) {
@@ -182,7 +101,8 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
   if (Status s = clips.LoadFolder(assets / "animations"); !s) Log::Error("rig clips: " + s.error());
 
   gl::FrameBuilder builder(atlas, font.get(), clips);
-  WindowRenderer drawer(window, renderer, builder, atlas);
+  // The window's devices: this renderer draws the world, this input feeds it.
+  gl::WindowRenderer drawer(window, renderer, builder, atlas);
   gl::WindowInput input(window, world.app());
   input.SetRaisesFocus(options.pauseOnFocusLoss && !screenshotMode);
   world.SetInputSource(&input);
@@ -253,7 +173,7 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
     if (due != gl::ScreenshotTimer::Due::NotYet) {
       if (due == gl::ScreenshotTimer::Due::TimeStoodStill) Log::Warning(shotTimer->StoodStillMessage());
       gl::Letterbox lb = window.letterbox();
-      Status s = WritePng(options.screenshot, renderer.ReadPixels(lb.windowWidth, lb.windowHeight), lb.windowWidth, lb.windowHeight);
+      Status s = gl::WritePng(options.screenshot, renderer.ReadPixels(lb.windowWidth, lb.windowHeight), lb.windowWidth, lb.windowHeight);
       if (!s) {
         Log::Error(s.error());
         status = 1;

@@ -15,8 +15,9 @@ class TextLabel;
 class Image;
 class Slider;
 
-// The showcase scene's own helpers; the game never uses them.
-void RegisterShowcaseComponents(ComponentRegistry& registry);
+// The sample scenes' own components (Showcase and Sandbox: the engine on its own); the game never
+// uses them.
+void RegisterSampleComponents(ComponentRegistry& registry);
 
 // Steps its object's animator through a list of parameters, one every `interval` seconds: a bool
 // parameter is switched on (the other listed bools off), a trigger is set (listed bools off).
