@@ -27,25 +27,6 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
   return AngleAxis(yDeg, Vec3::Up()) * AngleAxis(xDeg, Vec3::Right()) * AngleAxis(zDeg, Vec3::Forward());
 }
 
-Quat Quat::operator*(Quat o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y,
-          w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w,
-          w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-  Vec3 u{x, y, z};
-  Vec3 t = Cross(u, v) * 2.0f;
-  return v + t * w + Cross(u, t);
-}
-
-Quat Quat::Normalized() const {
-  float m = std::sqrt(x * x + y * y + z * z + w * w);
-  if (m < 1e-8f) return Identity();
-  return {x / m, y / m, z / m, w / m};
-}
-
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
   Vec3 f = forward.Normalized();
   if (f.SqrMagnitude() < 1e-10f) return Identity();

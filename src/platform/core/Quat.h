@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "platform/core/Vec3.h"
 
 namespace rescue {
@@ -20,10 +22,24 @@ struct Quat {
   static Quat RotateTowards(Quat from, Quat to, float maxDegrees);
   static float Angle(Quat a, Quat b);
 
-  Quat operator*(Quat o) const;
-  Vec3 operator*(Vec3 v) const;
+  // In the header: transforms and bounds use these by the thousand every frame.
+  Quat operator*(Quat o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w,
+            w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vec3 operator*(Vec3 v) const {
+    Vec3 u{x, y, z};
+    Vec3 t = Cross(u, v) * 2.0f;
+    return v + t * w + Cross(u, t);
+  }
   Quat Inverse() const { return {-x, -y, -z, w}; }
-  Quat Normalized() const;
+  Quat Normalized() const {
+    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    if (m < 1e-8f) return Identity();
+    return {x / m, y / m, z / m, w / m};
+  }
   // Euler degrees, each in [0, 360).
   Vec3 EulerAngles() const;
   bool operator==(const Quat&) const = default;

@@ -29,7 +29,11 @@ class ComponentRegistry {
     Fields<T> f;
     if constexpr (Described<T>) T::Describe(f);
     AddType(ComponentType{std::move(name), std::type_index(typeid(T)),
-                          [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+                          [] {
+                            auto c = std::make_unique<T>();
+                            c->SetHooks(Component::HooksOf<T>());
+                            return std::unique_ptr<Component>(std::move(c));
+                          },
                           [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
                           std::move(f)});
   }

@@ -15,6 +15,7 @@ struct Plane {
   Vec3 normal;
   float d = 0;
   float Distance(Vec3 p) const { return Dot(normal, p) + d; }
+  bool operator==(const Plane&) const = default;
 };
 
 // The six planes of a perspective view (near, far, left, right, bottom, top).
@@ -23,6 +24,7 @@ struct Frustum {
   // A box with centre c, unit axes and half extents; false only when it lies wholly outside one plane.
   bool Intersects(Vec3 center, const std::array<Vec3, 3>& axes, Vec3 halfExtents) const;
   bool Contains(Vec3 point) const;
+  bool operator==(const Frustum&) const = default;
 };
 
 // A perspective camera; the one on the object tagged "MainCamera" is the view of the game.

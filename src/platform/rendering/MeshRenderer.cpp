@@ -1,5 +1,7 @@
 #include "platform/rendering/MeshRenderer.h"
 
+#include <cmath>
+
 #include "platform/rendering/RenderService.h"
 #include "platform/scene/World.h"
 
@@ -31,6 +33,27 @@ LocalBounds MeshRenderer::localBounds() const {
     case MeshKind::Rig: return {{0, h.y, 0}, {h.x, h.y, h.x}};
   }
   return {{}, h};
+}
+
+const WorldBox& MeshRenderer::worldBounds() const {
+  const Transform& t = transform();
+  const uint64_t version = t.version();
+  if (box_.stamp != 0 && version == boxVersion_ && mesh == boxMesh_ && size == boxSize_) return box_;
+  const LocalBounds b = localBounds();
+  const Quat q = t.rotation();
+  const Vec3 s = t.lossyScale();
+  box_.axes = {q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward()};
+  box_.halfExtents = {std::abs(b.extents.x * s.x), std::abs(b.extents.y * s.y), std::abs(b.extents.z * s.z)};
+  box_.center = t.TransformPoint(b.center);
+  const Vec3 h = box_.halfExtents;
+  for (int i = 0; i < 3; ++i)
+    box_.aabbHalfExtents[i] = std::abs(box_.axes[0][i]) * h.x + std::abs(box_.axes[1][i]) * h.y +
+                              std::abs(box_.axes[2][i]) * h.z;
+  ++box_.stamp;
+  boxVersion_ = version;
+  boxMesh_ = mesh;
+  boxSize_ = size;
+  return box_;
 }
 
 }  // namespace rescue

@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cstdint>
+
 #include "platform/core/Color.h"
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
@@ -18,6 +21,16 @@ struct LocalBounds {
   Vec3 extents;
 };
 
+// A renderer's bounds in the world: its local box turned and scaled with its transform, plus the
+// axis-aligned box around that. `stamp` changes whenever the bounds are worked out anew.
+struct WorldBox {
+  Vec3 center;
+  std::array<Vec3, 3> axes;  // unit axes of the turned box
+  Vec3 halfExtents;          // along those axes
+  Vec3 aabbHalfExtents;      // of the axis-aligned box around it, centred on `center`
+  uint64_t stamp = 0;
+};
+
 // Draws a generated mesh in one colour. Its visibility to the main camera is worked out every frame,
 // and its object's components hear OnVisible/OnInvisible when it changes.
 class MeshRenderer : public Component {
@@ -33,6 +46,8 @@ class MeshRenderer : public Component {
   float flash = 0;
 
   LocalBounds localBounds() const;
+  // Cached: worked out again only when the transform, mesh or size changed.
+  const WorldBox& worldBounds() const;
   bool isVisible() const { return visible_; }
 
   void OnCreate() override;
@@ -41,6 +56,10 @@ class MeshRenderer : public Component {
   friend class RenderService;
   bool visible_ = false;
   bool registered_ = false;
+  mutable WorldBox box_;
+  mutable uint64_t boxVersion_ = 0;  // the transform's version the box was worked out at
+  mutable MeshKind boxMesh_ = MeshKind::Box;
+  mutable Vec3 boxSize_{};
 };
 
 }  // namespace rescue

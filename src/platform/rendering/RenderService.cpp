@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <unordered_map>
 
-#include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/rendering/RenderBackend.h"
 #include "platform/scene/SceneObject.h"
@@ -12,36 +11,96 @@
 
 namespace rescue {
 
-void RenderService::Add(MeshRenderer& renderer) { renderers_.emplace_back(&renderer); }
-
 namespace {
 
-bool Sees(const Frustum& frustum, const MeshRenderer& r) {
-  const Transform& t = r.transform();
-  const LocalBounds b = r.localBounds();
-  const Quat q = t.rotation();
-  const Vec3 s = t.lossyScale();
-  std::array<Vec3, 3> axes{q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward()};
-  Vec3 h{std::abs(b.extents.x * s.x), std::abs(b.extents.y * s.y), std::abs(b.extents.z * s.z)};
-  return frustum.Intersects(t.TransformPoint(b.center), axes, h);
+constexpr float kCellSize = 12;  // metres, across x and z
+// New renderers are tested one by one until they are this many, or a quarter of all; then the cells
+// are gathered anew.
+constexpr size_t kRegatherAfter = 64;
+
+bool Sees(const Frustum& frustum, const WorldBox& box) {
+  return frustum.Intersects(box.center, box.axes, box.halfExtents);
 }
 
 }  // namespace
 
+void RenderService::Add(MeshRenderer& renderer) {
+  entries_.push_back({Ref<MeshRenderer>(&renderer)});
+  ++ungridded_;
+}
+
+void RenderService::Gather() {
+  // Every renderer goes into the cell of its centre; a cell's box holds all of its renderers' boxes.
+  cells_.clear();
+  std::unordered_map<int64_t, int> index;
+  for (Entry& e : entries_) {
+    const WorldBox& box = e.renderer->worldBounds();
+    const int64_t cx = int64_t(std::floor(box.center.x / kCellSize)), cz = int64_t(std::floor(box.center.z / kCellSize));
+    const Vec3 lo = box.center - box.aabbHalfExtents, hi = box.center + box.aabbHalfExtents;
+    if (!std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z)) {
+      e.cell = -1;
+      continue;
+    }
+    auto [it, added] = index.emplace((cx << 32) ^ (cz & 0xffffffff), int(cells_.size()));
+    if (added) cells_.push_back({lo, hi});
+    Cell& c = cells_[it->second];
+    c.min = {std::min(c.min.x, lo.x), std::min(c.min.y, lo.y), std::min(c.min.z, lo.z)};
+    c.max = {std::max(c.max.x, hi.x), std::max(c.max.y, hi.y), std::max(c.max.z, hi.z)};
+    e.cell = it->second;
+    e.boxStamp = box.stamp;
+  }
+  ungridded_ = 0;
+}
+
+void RenderService::ClassifyCells(const Frustum& frustum) {
+  for (Cell& c : cells_) {
+    const Vec3 center = (c.min + c.max) * 0.5f, half = (c.max - c.min) * 0.5f;
+    c.side = Side::Inside;
+    for (const Plane& pl : frustum.planes) {
+      const float dist = pl.Distance(center);
+      const float reach = std::abs(pl.normal.x) * half.x + std::abs(pl.normal.y) * half.y + std::abs(pl.normal.z) * half.z;
+      // A margin well beyond rounding, so a settled cell agrees with the test of each of its renderers.
+      const float margin = 1e-2f + 1e-4f * (std::abs(dist) + reach + std::abs(pl.d));
+      if (dist < -reach - margin) {
+        c.side = Side::Outside;
+        break;
+      }
+      if (dist - reach <= margin) c.side = Side::Across;
+    }
+  }
+}
+
 void RenderService::AfterFrame(float /*dt*/) {
-  std::erase_if(renderers_, [](const Ref<MeshRenderer>& r) { return !r; });
+  std::erase_if(entries_, [](const Entry& e) { return !e.renderer; });
+  const bool gather = ungridded_ >= std::max(kRegatherAfter, entries_.size() / 4);
+  if (gather) Gather();
 
   Camera* cam = Camera::main(world_);
   std::optional<Frustum> frustum;
   if (cam) frustum = cam->frustum();
+  if (frustum != lastFrustum_) ++view_;
+  if (frustum && (frustum != lastFrustum_ || gather)) ClassifyCells(*frustum);
+  lastFrustum_ = frustum;
 
   std::vector<std::pair<Ref<MeshRenderer>, bool>> changes;
-  for (auto& ref : renderers_) {
-    MeshRenderer& r = *ref;
-    bool now = frustum && r.isActiveAndEnabled() && Sees(*frustum, r);
+  for (Entry& e : entries_) {
+    MeshRenderer& r = *e.renderer;
+    bool now = false;
+    if (frustum && r.isActiveAndEnabled()) {
+      const WorldBox& box = r.worldBounds();
+      const bool moved = box.stamp != e.boxStamp;
+      if (moved) e.cell = -1;  // its cell's box may no longer hold it
+      const Side side = e.cell >= 0 ? cells_[size_t(e.cell)].side : Side::Across;
+      if (side == Side::Inside) e.seen = true;
+      else if (side == Side::Outside) e.seen = false;
+      else if (moved || e.view != view_) e.seen = Sees(*frustum, box);
+      e.boxStamp = box.stamp;
+      e.view = view_;
+      now = e.seen;
+    }
     if (now != r.visible_) {
       r.visible_ = now;
-      changes.emplace_back(ref, now);
+      changes.emplace_back(e.renderer, now);
     }
   }
 

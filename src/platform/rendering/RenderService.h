@@ -1,6 +1,10 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "platform/core/Vec3.h"
+#include "platform/rendering/Camera.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/WorldService.h"
 
@@ -13,6 +17,11 @@ class RenderBackend;
 // After the frame: works out which renderers the main camera sees, lets the back end draw (none by
 // default: headless), then sends OnVisible/OnInvisible to every component of each object whose
 // renderer changed, once per change.
+//
+// A frame costs what moves: a renderer is tested against the view only when it or the camera moved.
+// Renderers standing still since the last gathering sit in a grid of cells; a cell wholly inside or
+// wholly outside the view settles all of its renderers at once, and only those in cells across the
+// view's edge are tested one by one. The answer is the same as testing every renderer each frame.
 class RenderService : public WorldService {
  public:
   explicit RenderService(World& world) : world_(world) {}
@@ -23,12 +32,30 @@ class RenderService : public WorldService {
   // Not owned; null draws nothing.
   void SetBackend(RenderBackend* backend) { backend_ = backend; }
   RenderBackend* backend() const { return backend_; }
-  const std::vector<Ref<MeshRenderer>>& renderers() const { return renderers_; }
 
  private:
+  struct Entry {
+    Ref<MeshRenderer> renderer;
+    uint64_t boxStamp = 0;  // of the bounds last tested
+    int cell = -1;          // -1 once it moved: tested on its own
+    uint64_t view = 0;      // the view it was last settled in
+    bool seen = false;      // the last view test
+  };
+  enum class Side : uint8_t { Outside, Inside, Across };
+  struct Cell {
+    Vec3 min, max;
+    Side side = Side::Across;
+  };
+  void Gather();
+  void ClassifyCells(const Frustum& frustum);
+
   World& world_;
   RenderBackend* backend_ = nullptr;
-  std::vector<Ref<MeshRenderer>> renderers_;
+  std::vector<Entry> entries_;
+  std::vector<Cell> cells_;
+  size_t ungridded_ = 0;  // entries added since the cells were last gathered
+  std::optional<Frustum> lastFrustum_;
+  uint64_t view_ = 0;  // bumped whenever the view changes
 };
 
 }  // namespace rescue

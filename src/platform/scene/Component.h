@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/routines/Routine.h"
 #include "platform/scene/Ref.h"
@@ -16,6 +17,14 @@ class World;
 class Clock;
 class Collider;
 struct PointerEvent;
+
+// The per-frame hooks a component type overrides, so the world calls only those that do something.
+enum ComponentHooks : uint8_t {
+  kFrameHook = 1,
+  kAfterFrameHook = 2,
+  kPhysicsStepHook = 4,
+  kAllHooks = 7,
+};
 
 // Base of every behaviour. Hooks are empty by default; the world calls them (see World::Tick).
 class Component : public Referable {
@@ -64,6 +73,19 @@ class Component : public Referable {
   // without them.
   virtual bool looksOnly() const { return false; }
 
+  // The per-frame hooks of the concrete type; every hook when it is not known (made outside Add and
+  // the registry), which only costs calls that do nothing.
+  template <class T>
+  static constexpr uint8_t HooksOf() {
+    uint8_t h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), decltype(&Component::OnFrame)>) h |= kFrameHook;
+    if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), decltype(&Component::OnAfterFrame)>) h |= kAfterFrameHook;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>) h |= kPhysicsStepHook;
+    return h;
+  }
+  void SetHooks(uint8_t hooks) { hooks_ = hooks; }
+  uint8_t hooks() const { return hooks_; }
+
   bool created() const { return created_; }
   bool destroyed() const { return destroyed_; }
   uint64_t creationIndex() const { return creationIndex_; }
@@ -78,6 +100,7 @@ class Component : public Referable {
   bool created_ = false;
   bool firstFrameDone_ = false;
   bool destroyed_ = false;
+  uint8_t hooks_ = kAllHooks;
 };
 
 }  // namespace rescue

@@ -81,6 +81,7 @@ class SceneObject : public Referable {
   template <class T, class... Args>
   T& Add(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    owned->SetHooks(Component::HooksOf<T>());
     T& ref = *owned;
     Attach(std::move(owned), {});
     return ref;

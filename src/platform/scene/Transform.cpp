@@ -57,13 +57,11 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-  MarkStale();
+  Store(localPosition_, parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
-  localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world.Normalized();
-  MarkStale();
+  Store(localRotation_, parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world.Normalized());
 }
 
 void Transform::LookAt(Vec3 point) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/Mat4.h"
@@ -24,18 +25,10 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) {
-    localPosition_ = p;
-    MarkStale();
-  }
-  void SetLocalRotation(Quat q) {
-    localRotation_ = q.Normalized();
-    MarkStale();
-  }
-  void SetLocalScale(Vec3 s) {
-    localScale_ = s;
-    MarkStale();
-  }
+  // Setting the value a transform already has (bit for bit) changes nothing and marks nothing.
+  void SetLocalPosition(Vec3 p) { Store(localPosition_, p); }
+  void SetLocalRotation(Quat q) { Store(localRotation_, q.Normalized()); }
+  void SetLocalScale(Vec3 s) { Store(localScale_, s); }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
@@ -88,6 +81,12 @@ class Transform {
   const WorldPose& Pose() const {
     if (stale_) Recompute();
     return world_;
+  }
+  template <class T>
+  void Store(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    MarkStale();
   }
   void Recompute() const;
   void MarkStale();

@@ -125,7 +125,9 @@ void World::RegisterComponent(Component& c) {
   c.creationIndex_ = nextCreationIndex_++;
   if (c.typeName_.empty()) c.typeName_ = registry_->NameOf(typeid(c));
   components_.push_back(&c);
-  ++componentsGeneration_;
+  if (c.hooks_ & kFrameHook) frameHooks_.push_back(&c);
+  if (c.hooks_ & kAfterFrameHook) afterFrameHooks_.push_back(&c);
+  if (c.hooks_ & kPhysicsStepHook) physicsStepHooks_.push_back(&c);
   if (c.object_->destroyed_) {
     // Added to a dead object: it goes with the object's memory and never runs.
     c.destroyed_ = true;
@@ -303,8 +305,8 @@ void World::Tick(float dt) {
 
   // 4. every frame
   for (auto& s : services_) s->BeforeFrame(clock_.deltaTime_);
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = frameHooks_.size(); i < n; ++i) {
+    Component* c = frameHooks_[i];
     if (Runs(c) && c->firstFrameDone_) c->OnFrame();
   }
 
@@ -312,8 +314,8 @@ void World::Tick(float dt) {
   routines_.ResumeDue();
 
   // 6. after the frame, then the services that present it
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = afterFrameHooks_.size(); i < n; ++i) {
+    Component* c = afterFrameHooks_[i];
     if (Runs(c) && c->firstFrameDone_) c->OnAfterFrame();
   }
   for (auto& s : services_) s->AfterFrame(clock_.deltaTime_);
@@ -333,8 +335,8 @@ void World::StepPhysics(float scaledDt) {
   int steps = 0;
   while (clock_.physicsAccumulator_ + 1e-7 >= step && steps < 8) {
     clock_.inPhysicsStep_ = true;
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-      Component* c = components_[i];
+    for (size_t i = 0, n = physicsStepHooks_.size(); i < n; ++i) {
+      Component* c = physicsStepHooks_[i];
       if (Runs(c) && c->firstFrameDone_) c->OnPhysicsStep();
     }
     for (auto& s : services_) s->PhysicsStep(step);
@@ -348,8 +350,22 @@ void World::StepPhysics(float scaledDt) {
 
 void World::CollectGarbage() {
   if (hasNullComponents_) {
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-    ++componentsGeneration_;  // the indexes held pointers that are about to be freed
+    auto dead = [](Component* c) { return c->destroyed_; };
+    const size_t before = components_.size();
+    std::erase_if(components_, dead);
+    std::erase_if(frameHooks_, dead);
+    std::erase_if(afterFrameHooks_, dead);
+    std::erase_if(physicsStepHooks_, dead);
+    // The indexes hold pointers that are about to be freed: those up to date drop them, the others
+    // start again when next asked.
+    for (auto& [type, index] : typeIndex_) {
+      if (index.scanned != before) {
+        index.valid = false;
+        continue;
+      }
+      std::erase_if(index.items, [](const auto& item) { return item.first->destroyed_; });
+      index.scanned = components_.size();
+    }
     std::erase_if(pendingFirstFrame_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingCreate_, [](Component* c) { return c->destroyed_; });
     hasNullComponents_ = false;

@@ -123,21 +123,25 @@ class World {
   void UnregisterComponent(Component& component);
 
  private:
-  // Components of one type in creation order, found once per change of the component list:
-  // services look the world over every frame, and a cast per component each time adds up.
+  // Components of one type in creation order. Services look the world over every frame, and a cast
+  // per component each time adds up: each index casts only the components made since it last looked.
   struct TypeIndex {
-    uint64_t generation = 0;
+    bool valid = false;       // false: start again
+    size_t scanned = 0;       // components_ before this were looked at
     std::vector<std::pair<Component*, void*>> items;  // the component and its T*
   };
   template <class T>
   const std::vector<std::pair<Component*, void*>>& Indexed() const {
     TypeIndex& index = typeIndex_[std::type_index(typeid(T))];
-    if (index.generation != componentsGeneration_) {
+    if (!index.valid) {
       index.items.clear();
-      for (Component* c : components_)
-        if (!c->destroyed_)
-          if (T* t = dynamic_cast<T*>(c)) index.items.emplace_back(c, t);
-      index.generation = componentsGeneration_;
+      index.scanned = 0;
+      index.valid = true;
+    }
+    for (; index.scanned < components_.size(); ++index.scanned) {
+      Component* c = components_[index.scanned];
+      if (!c->destroyed_)
+        if (T* t = dynamic_cast<T*>(c)) index.items.emplace_back(c, t);
     }
     return index.items;
   }
@@ -164,7 +168,8 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;   // creation order
   std::vector<Component*> components_;                  // creation order; null once destroyed
-  uint64_t componentsGeneration_ = 1;                   // bumped whenever components_ changes
+  // Those of components_ whose type has the hook, in the same order.
+  std::vector<Component*> frameHooks_, afterFrameHooks_, physicsStepHooks_;
   uint64_t hierarchyGeneration_ = 1;                    // bumped whenever a parent changes
   mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
   std::vector<Component*> pendingFirstFrame_;

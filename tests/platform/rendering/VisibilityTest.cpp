@@ -175,3 +175,78 @@ TEST(Visibility, WorldToScreenPointMapsTheViewOntoTheLogicalScreen) {
   }
   EXPECT_LT(s.camera->WorldToScreenPoint({-5, 2, 3}).z, 0);
 }
+
+namespace {
+
+// The plain answer: every renderer tested on its own against the view, nothing remembered.
+bool SeenByItself(const Frustum& f, const MeshRenderer& r) {
+  if (!r.isActiveAndEnabled()) return false;
+  const Transform& t = r.transform();
+  const LocalBounds b = r.localBounds();
+  const Quat q = t.rotation();
+  const Vec3 s = t.lossyScale();
+  const std::array<Vec3, 3> axes{q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward()};
+  const Vec3 h{std::abs(b.extents.x * s.x), std::abs(b.extents.y * s.y), std::abs(b.extents.z * s.z)};
+  return f.Intersects(t.TransformPoint(b.center), axes, h);
+}
+
+}  // namespace
+
+// A field of scenery big enough to be kept in cells, a camera driving and turning through it, and
+// everything that can change a renderer's answer happening along the way: moves of a renderer or its
+// parent, size and mesh changes, hiding, disabling, late arrivals and removals. Each frame every
+// renderer must agree with testing it by itself, whatever the cells settled.
+TEST(Visibility, SceneryInCellsAgreesWithTestingEachRendererEveryFrame) {
+  test::TestWorld world;
+  SceneObject& camObject = world.Create("Main Camera");
+  camObject.SetTag("MainCamera");
+  Camera& cam = camObject.Add<Camera>();
+  cam.farClip = 60;
+  Random rng(11);
+  std::vector<Ref<MeshRenderer>> all;
+  std::vector<SceneObject*> groups;
+  auto addRenderer = [&](Transform* parent) {
+    SceneObject& o = world.Create("piece", parent);
+    o.transform().SetLocalPosition({rng.Range(-60.0f, 60.0f), rng.Range(0.0f, 4.0f), rng.Range(-20.0f, 140.0f)});
+    o.transform().SetLocalRotation(Quat::Euler(0, rng.Range(0.0f, 360.0f), rng.Range(0.0f, 30.0f)));
+    MeshRenderer& r = o.Add<MeshRenderer>();
+    r.mesh = static_cast<MeshKind>(rng.Range(0, 7));
+    r.size = {rng.Range(0.2f, 6.0f), rng.Range(0.2f, 6.0f), rng.Range(0.2f, 6.0f)};
+    all.emplace_back(&r);
+  };
+  for (int g = 0; g < 12; ++g) groups.push_back(&world.Create("group"));
+  for (int i = 0; i < 400; ++i) addRenderer(i % 3 == 0 ? &groups[size_t(i) % groups.size()]->transform() : nullptr);
+
+  int mismatches = 0;
+  long seen = 0, checked = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    // The camera drives down the field, looking about; now and then it stands still for a while.
+    if (frame % 100 < 70) {
+      camObject.transform().SetPosition({std::sin(frame * 0.02f) * 20, 3, frame * 0.2f});
+      camObject.transform().SetEulerAngles({10, std::sin(frame * 0.03f) * 70, 0});
+    }
+    auto pick = [&]() -> MeshRenderer* { return all[size_t(rng.Range(0, int(all.size())))].get(); };
+    switch (frame % 7) {
+      case 0: if (auto* r = pick()) r->transform().Translate({rng.Range(-8.0f, 8.0f), 0, rng.Range(-8.0f, 8.0f)}); break;
+      case 1: groups[size_t(rng.Range(0, int(groups.size())))]->transform().Translate({rng.Range(-5.0f, 5.0f), 0, 0}); break;
+      case 2: if (auto* r = pick()) r->size = r->size * 2.5f; break;
+      case 3: if (auto* r = pick()) r->object().SetActive(!r->object().activeSelf()); break;
+      case 4: if (auto* r = pick()) r->SetEnabled(!r->enabled()); break;
+      case 5: addRenderer(nullptr); break;
+      case 6: if (auto* r = pick()) world.Destroy(r->object()); break;
+    }
+    world.Tick(kDt);
+    const Frustum f = cam.frustum();
+    for (auto& ref : all) {
+      MeshRenderer* r = ref.get();
+      if (!r) continue;
+      if (r->isVisible() != SeenByItself(f, *r)) ++mismatches;
+      seen += r->isVisible();
+      ++checked;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  // The view takes in part of the field, not all or none of it.
+  EXPECT_GT(seen, checked / 20);
+  EXPECT_LT(seen, checked / 2);
+}

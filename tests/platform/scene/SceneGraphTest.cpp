@@ -70,6 +70,72 @@ TEST(FrameLoop, DisabledComponentsAndHiddenObjectsSkipFrameHooks) {
   EXPECT_EQ(log.back(), "c:shown");
 }
 
+// The world calls only the hooks a type overrides: one inherited from a base in between still
+// counts, hooks of one kind do not stand in for another, and a component made outside Add (no
+// type known) gets every hook. Creation order holds across all of them.
+TEST(FrameLoop, HooksReachTypesThatOverrideThemAnywhereInTheirBases) {
+  std::vector<std::string> log;
+  struct Walker : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string tag;
+    void OnFrame() override { log->push_back(tag + ":frame"); }
+  };
+  struct Runner : Walker {};  // OnFrame from its base
+  struct Settler : Component {
+    std::vector<std::string>* log = nullptr;
+    void OnAfterFrame() override { log->push_back("settler:after"); }
+  };
+  test::TestWorld world;
+  SceneObject& o = world.Create("o");
+  Walker& w = o.Add<Walker>();
+  w.log = &log;
+  w.tag = "walker";
+  o.Add<Settler>().log = &log;
+  Runner& r = o.Add<Runner>();
+  r.log = &log;
+  r.tag = "runner";
+  auto owned = std::make_unique<Runner>();
+  Runner& loose = *owned;
+  loose.log = &log;
+  loose.tag = "loose";
+  o.AddOwned(std::move(owned), "");
+  world.Tick(0.016f);
+  log.clear();
+  world.Tick(0.016f);
+  EXPECT_EQ(log, (std::vector<std::string>{"walker:frame", "runner:frame", "loose:frame", "settler:after"}));
+  static_assert(Component::HooksOf<Runner>() == kFrameHook);
+  static_assert(Component::HooksOf<Settler>() == kAfterFrameHook);
+}
+
+// Lookups by type stay right while components come and go between them.
+TEST(Lookups, FindAllFollowsComponentsMadeAndDestroyedBetweenLookups) {
+  struct A : Component {};
+  struct B : A {};
+  test::TestWorld world;
+  Random rng(5);
+  std::vector<Ref<SceneObject>> objects;
+  for (int step = 0; step < 300; ++step) {
+    int what = rng.Range(0, 4);
+    if (what <= 1 || objects.empty()) {
+      SceneObject& o = world.Create("o");
+      if (what == 0) o.Add<A>();
+      else o.Add<B>();
+      objects.emplace_back(&o);
+    } else if (what == 2) {
+      if (SceneObject* o = objects[size_t(rng.Range(0, int(objects.size())))].get()) world.DestroyNow(*o);
+    } else {
+      world.Tick(0.016f);  // the dead are freed here
+    }
+    if (step % 3 == 0) continue;  // not every change is looked at
+    std::vector<A*> want;
+    for (auto& ref : objects)
+      if (SceneObject* o = ref.get())
+        if (A* a = o->Get<A>()) want.push_back(a);
+    ASSERT_EQ(world.FindAll<A>(), want) << "step " << step;
+    ASSERT_EQ(world.FindAll<B>().size(), size_t(std::count_if(want.begin(), want.end(), [](A* a) { return dynamic_cast<B*>(a); })));
+  }
+}
+
 TEST(FrameLoop, ObjectCreatedInactiveIsCreatedWhenFirstShown) {
   test::TestWorld world;
   SceneObject& o = world.Create("o");
