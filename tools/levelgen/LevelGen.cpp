@@ -487,8 +487,13 @@ struct Builder {
       waveComp["rewardPointPrefab"] = Json::array({"templates/reward_point_a.json", "templates/reward_point_b.json"});
       waveComp["gateAnim"] = Ref(w + "castleGate");
       clearings.push_back({begin - 4, end, 6});
+      // The run-out camera: when the level ends the game makes it follow the hero, so it rides behind
+      // him down the track, steep enough that the labels ahead stay apart, and stops when he arrives.
       children.push_back({{"id", w + "waveCam"}, {"name", "WaveCam"}, {"position", Vec(road - 10, 12, 0)},
-                          {"rotation", Vec(45, 90, 0)}, {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 0}}})}});
+                          {"rotation", Vec(50, 90, 0)},
+                          {"components", Json::array({Json{{"type", "VirtualCamera"}, {"priority", 0}},
+                                                      Json{{"type", "FollowTransposer"}, {"followOffset", Vec(-9, 10.5, 0)},
+                                                           {"binding", "WorldSpace"}, {"damping", Vec(0.6, 0.6, 0.6)}}})}});
       waveComp["thisWaveCamera"] = Ref(w + "waveCam");
     }
 
