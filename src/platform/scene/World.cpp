@@ -359,8 +359,11 @@ void World::CollectGarbage() {
     // The indexes hold pointers that are about to be freed: those up to date drop them, the others
     // start again when next asked.
     for (auto& [type, index] : typeIndex_) {
-      if (index.scanned != before) {
+      // An index already out of date may hold pointers freed by an earlier collection: drop it whole.
+      if (!index.valid || index.scanned != before) {
         index.valid = false;
+        index.items.clear();
+        index.scanned = 0;
         continue;
       }
       std::erase_if(index.items, [](const auto& item) { return item.first->destroyed_; });
