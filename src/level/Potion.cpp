@@ -8,8 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "progression/SaveOrLoadManager.h"
-#include "ui/CoinBar_Item.h"
-#include "ui/UI_Manager.h"
+#include "game_flow/PlayScreen.h"
 
 namespace rescue {
 
@@ -32,8 +31,7 @@ void Potion::OnTriggerContact(Collider& other) {
   const int coins = store->Coins();
   store->SetCoins((coins < 0 ? 0 : coins) + 1);
   if (GameManager* gm = GameManager::instance.get()) gm->thisLevelPotionAchivedCount += 1;
-  if (QV::UI::UI_Manager* ui = QV::UI::UI_Manager::instance.get())
-    if (CoinBar_Item* bar = ui->GetItemOfType<CoinBar_Item>()) bar->SetValues();
+  PlayScreen::Get().CoinsChanged();
 }
 
 void Potion::Describe(Fields<Potion>& f) {

@@ -1,4 +1,4 @@
-#include "progression/LevelUpSystem.h"
+#include "game_flow/LevelUpSystem.h"
 
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
