@@ -2,7 +2,7 @@
 
 #include "audio/SFXManager.h"
 #include "characters/Tags.h"
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "platform/animation/Animator.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/physics/Collider.h"
@@ -30,7 +30,7 @@ void Potion::OnTriggerContact(Collider& other) {
   // A fresh save has no coins yet (-1): the first potion makes it 1, not 0.
   const int coins = store->Coins();
   store->SetCoins((coins < 0 ? 0 : coins) + 1);
-  if (GameManager* gm = GameManager::instance.get()) gm->thisLevelPotionAchivedCount += 1;
+  play::CountPotionPicked();
   PlayScreen::Get().CoinsChanged();
 }
 
