@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/physics/Collider.h"
@@ -26,6 +27,8 @@ Quat FromBt(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.Nor
 btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
 bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f; }
+template <class T>
+bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 bool Near(Vec3 a, Vec3 b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
 bool Near(Quat a, Quat b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z) && Near(a.w, b.w); }
 
@@ -115,6 +118,10 @@ struct PhysicsBodySlot {
   Vec3 writtenPosition;
   Quat writtenRotation;
   Vec3 readVelocity, readAngularVelocity;
+  // The pose last handed to Bullet for a kinematic body: the same pose again moves nothing.
+  bool placed = false;
+  Vec3 placedPosition;
+  Quat placedRotation;
 };
 
 struct Physics::Impl {
@@ -331,6 +338,9 @@ void Physics::SyncIn(float step) {
       slot.builtKinematic = kinematic;
       slot.builtMass = mass;
       slot.wrote = false;
+      slot.placed = true;
+      slot.placedPosition = p;
+      slot.placedRotation = q;
     }
     slot.kinematic = kinematic;
     slot.prePosition = p;
@@ -342,12 +352,19 @@ void Physics::SyncIn(float step) {
     if (kinematic) {
       // Bullet derives the kinematic velocity from this pose change, so the body pushes. A jump
       // faster than anything walks or turns is a placement, not motion: it pushes nothing.
-      const btTransform& was = body.getWorldTransform();
-      float moved = Distance(FromBt(was.getOrigin()), p);
-      float turned = Quat::Angle(FromBt(was.getRotation()), q);
-      body.setWorldTransform(Pose(p, q));
-      if (moved > kPlacementSpeed * step || turned > kPlacementTurn * step) body.setInterpolationWorldTransform(Pose(p, q));
+      if (!slot.placed || step <= 0 || !SameBits(p, slot.placedPosition) || !SameBits(q, slot.placedRotation)) {
+        const btTransform& was = body.getWorldTransform();
+        float moved = Distance(FromBt(was.getOrigin()), p);
+        float turned = Quat::Angle(FromBt(was.getRotation()), q);
+        body.setWorldTransform(Pose(p, q));
+        if (moved > kPlacementSpeed * step || turned > kPlacementTurn * step)
+          body.setInterpolationWorldTransform(Pose(p, q));
+        slot.placed = true;
+        slot.placedPosition = p;
+        slot.placedRotation = q;
+      }
     } else {
+      slot.placed = false;
       if (!slot.wrote || p != slot.writtenPosition || q != slot.writtenRotation) {
         body.setWorldTransform(Pose(p, q));
         body.setInterpolationWorldTransform(Pose(p, q));
