@@ -87,6 +87,28 @@ Vec3 FreeAxes(const RigidBody& rb, bool rotation) {
 
 }  // namespace
 
+namespace {
+
+struct LiveCollider {
+  Collider* collider;
+  ColliderShape shape;
+  Bounds bounds;
+  RigidBody* body;
+};
+
+// The exact test of a pair from the last step: the same two shapes, passed in the same order,
+// give the same answer, and a standing crowd asks it again every step.
+struct TestedPair {
+  std::pair<uint64_t, uint64_t> key;
+  uint64_t first;  // creation index of the shape tested first
+  ColliderShape a, b;
+  bool overlaps;
+};
+
+bool SameShape(const ColliderShape& a, const ColliderShape& b) { return std::memcmp(&a, &b, sizeof(ColliderShape)) == 0; }
+
+}  // namespace
+
 // A static solid collider's own collision object.
 struct PhysicsColliderSlot {
   Collider* collider = nullptr;
@@ -95,6 +117,10 @@ struct PhysicsColliderSlot {
   ColliderShape built;
   bool inWorld = false;
   RigidBody* attached = nullptr;  // this step's, for live colliders
+  // The world box of the shape last seen by the trigger pass, kept while the shape holds.
+  bool haveBounds = false;
+  ColliderShape boundsOf;
+  Bounds bounds;
 };
 
 // A rigid body: one Bullet body whose compound shape holds the solid colliders attached to it.
@@ -137,6 +163,11 @@ struct Physics::Impl {
   bool bodyOfStale = true;
   // Pairs of colliders (creation indices, lower first) touching after the last step.
   std::vector<std::pair<uint64_t, uint64_t>> touching;
+  // The trigger pass's own lists, kept between steps so a step allocates nothing.
+  std::vector<LiveCollider> live;
+  std::vector<const LiveCollider*> order;
+  std::vector<std::pair<uint64_t, uint64_t>> now;
+  std::vector<TestedPair> tested, testedNow;  // sorted by key
 
   void Remove(PhysicsColliderSlot& s) {
     if (s.inWorld) world.removeCollisionObject(s.object.get());
@@ -435,13 +466,6 @@ void Physics::WriteBack() {
 
 namespace {
 
-struct LiveCollider {
-  Collider* collider;
-  ColliderShape shape;
-  Bounds bounds;
-  RigidBody* body;
-};
-
 // A contact found in a step reaches both sides even when the first side's answer hides or switches
 // off its own collider; a destroyed side, or a side that is hidden by then, hears nothing.
 void Deliver(const Ref<Collider>& self, const Ref<Collider>& other) {
@@ -458,15 +482,25 @@ void Deliver(const Ref<Collider>& self, const Ref<Collider>& other) {
 }  // namespace
 
 void Physics::FindTriggerContacts() {
+  Impl& im = *impl_;
   bool anyTrigger = std::any_of(colliders_.begin(), colliders_.end(), [](Collider* c) { return c->isTrigger && c->isLive(); });
-  std::vector<LiveCollider> live;
+  std::vector<LiveCollider>& live = im.live;
+  live.clear();
   if (anyTrigger)
     for (Collider* c : colliders_) {
       if (!c->isLive()) continue;
+      PhysicsColliderSlot& slot = *c->physicsSlot_;
       ColliderShape s = c->worldShape();
-      live.push_back({c, s, s.WorldBounds(), c->physicsSlot_->attached});
+      if (!slot.haveBounds || !SameShape(slot.boundsOf, s)) {
+        slot.boundsOf = s;
+        slot.bounds = s.WorldBounds();
+        slot.haveBounds = true;
+      }
+      live.push_back({c, s, slot.bounds, slot.attached});
     }
-  std::vector<std::pair<uint64_t, uint64_t>> now;
+  std::vector<std::pair<uint64_t, uint64_t>>& now = im.now;
+  now.clear();
+  im.testedNow.clear();
   struct Entered {
     std::pair<uint64_t, uint64_t> key;
     Ref<Collider> first, second;  // the trigger first
@@ -474,10 +508,24 @@ void Physics::FindTriggerContacts() {
   std::vector<Entered> entered;
   if (anyTrigger) {
     // Sweep along x over the boxes, then the exact test.
-    std::vector<const LiveCollider*> order;
+    std::vector<const LiveCollider*>& order = im.order;
+    order.clear();
     for (auto& l : live) order.push_back(&l);
     std::sort(order.begin(), order.end(),
               [](const LiveCollider* a, const LiveCollider* b) { return a->bounds.min.x < b->bounds.min.x; });
+    auto byKey = [](const TestedPair& t, const std::pair<uint64_t, uint64_t>& k) { return t.key < k; };
+    auto overlaps = [&im, &byKey](const LiveCollider& a, const LiveCollider& b, std::pair<uint64_t, uint64_t> key) {
+      const uint64_t first = a.collider->creationIndex();
+      auto it = std::lower_bound(im.tested.begin(), im.tested.end(), key, byKey);
+      bool result;
+      if (it != im.tested.end() && it->key == key && it->first == first && SameShape(it->a, a.shape) &&
+          SameShape(it->b, b.shape))
+        result = it->overlaps;
+      else
+        result = a.shape.Overlaps(b.shape);
+      im.testedNow.push_back({key, first, a.shape, b.shape, result});
+      return result;
+    };
     const float slack = 1e-4f;
     for (size_t i = 0; i < order.size(); ++i) {
       const LiveCollider& a = *order[i];
@@ -486,11 +534,12 @@ void Physics::FindTriggerContacts() {
         if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
         if (!a.body && !b.body) continue;
         if (&a.collider->object() == &b.collider->object() || (a.body && a.body == b.body)) continue;
-        if (!a.bounds.Intersects(b.bounds, slack) || !a.shape.Overlaps(b.shape)) continue;
+        if (!a.bounds.Intersects(b.bounds, slack)) continue;
         uint64_t ia = a.collider->creationIndex(), ib = b.collider->creationIndex();
         std::pair<uint64_t, uint64_t> key{std::min(ia, ib), std::max(ia, ib)};
+        if (!overlaps(a, b, key)) continue;
         now.push_back(key);
-        if (!std::binary_search(impl_->touching.begin(), impl_->touching.end(), key)) {
+        if (!std::binary_search(im.touching.begin(), im.touching.end(), key)) {
           const LiveCollider* lo = ia < ib ? &a : &b;
           const LiveCollider* hi = ia < ib ? &b : &a;
           if (!lo->collider->isTrigger) std::swap(lo, hi);
@@ -499,8 +548,11 @@ void Physics::FindTriggerContacts() {
       }
     }
     std::sort(now.begin(), now.end());
+    std::sort(im.testedNow.begin(), im.testedNow.end(),
+              [](const TestedPair& x, const TestedPair& y) { return x.key < y.key; });
   }
-  impl_->touching = std::move(now);
+  std::swap(im.touching, now);
+  std::swap(im.tested, im.testedNow);
   std::sort(entered.begin(), entered.end(), [](const Entered& a, const Entered& b) { return a.key < b.key; });
   for (const Entered& e : entered) {
     Deliver(e.first, e.second);
