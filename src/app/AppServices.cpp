@@ -8,7 +8,7 @@
 #include "platform/core/ThreadLocale.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 
 namespace rescue {
 

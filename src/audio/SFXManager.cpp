@@ -1,13 +1,18 @@
 #include "audio/SFXManager.h"
 
-#include "characters/PlayerController.h"
-#include "game_flow/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
 namespace rescue {
+
+namespace {
+bool NoHero() { return false; }
+bool (*heroIsAlive)() = NoHero;
+}  // namespace
+
+void SFXManager::AskHeroAlive(bool (*heroAlive)()) { heroIsAlive = heroAlive ? heroAlive : NoHero; }
 
 void SFXManager::Describe(Fields<SFXManager>& f) {
   f.Field("isPlayer", &SFXManager::isPlayer)
@@ -70,8 +75,7 @@ void SFXManager::PlaySFXRandom() {
 
 void SFXManager::PlayMoveSFX() {
   if (!isPlayer) return;
-  GameManager* gm = GameManager::instance.get();
-  if (!gm || !gm->player || !gm->player->isAlive) return;
+  if (!heroIsAlive()) return;
   PlaySoundEffect(0, false, false);
 }
 

@@ -5,7 +5,7 @@
 
 #include "characters/EnemyController.h"
 #include "characters/HealthScript.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/audio/AudioService.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/particles/ParticleEffect.h"
@@ -16,7 +16,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/UiLayout.h"
 #include "support/GameTestSupport.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 #include "ui/UI_Manager.h"
 #include "util/Timing.h"
 #include "support/TempDir.h"

@@ -1,22 +1,20 @@
-#include "level/WaveController.h"
-
-#include "level/Obstacles.h"
+#include "game_flow/WaveController.h"
 
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
 #include "characters/Enemy_Base.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
+#include "game_flow/PlayScreen.h"
 #include "level/Corridor.h"
+#include "level/Obstacles.h"
 #include "platform/animation/Animator.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/TextLabel.h"
-#include "ui/AlliesCount_Item.h"
-#include "ui/UI_Manager.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 
 namespace rescue {
 
@@ -88,8 +86,7 @@ Routine WaveController::ReleaseOnePrisoner() {
       for (auto& ally : gm->allies) inBand = inBand || ally == prisoner;
       if (!inBand) {
         gm->allies.push_back(prisoner);
-        if (auto* ui = QV::UI::UI_Manager::instance.get())
-          if (AlliesCount_Item* counter = ui->GetItemOfType<AlliesCount_Item>()) counter->SetValues();
+        PlayScreen::Get().PrisonerJoined();
       }
     }
     if (prisoner) {
