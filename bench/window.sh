@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's numbers under a virtual X server with software OpenGL at 828 x 1600: frame cost of a
-# crowded scene (bench_window), then time to the first presented frame and peak memory of the game
-# itself on its default start (the loading scene) and on the showcase scene.
+# crowded scene (bench_window) and of the Level 20 boss fight (bench_window_level), then time to the
+# first presented frame and peak memory of the game itself on its default start (the loading scene)
+# and on the showcase scene.
 set -euo pipefail
 dir=${1:-build-bench}
 command -v xvfb-run >/dev/null || { echo "window: xvfb-run is missing (install xvfb); skipped"; exit 0; }
@@ -9,13 +10,16 @@ xvfb=(xvfb-run -a -s "-screen 0 900x1700x24")
 if [[ -x "$dir/bench/bench_window" ]]; then
   "${xvfb[@]}" "$dir/bench/bench_window" --benchmark_min_time=2
 fi
+if [[ -x "$dir/bench/bench_window_level" ]]; then
+  "${xvfb[@]}" "$dir/bench/bench_window_level"
+fi
 exe="$dir/rescue-run"
 [[ -x "$exe" ]] || { echo "window: $exe not built"; exit 0; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# The game's default start (the loading scene) and the showcase. A shot at 0.5 s draws from the
-# first frame on, so the loading scene's first present is the start as a player sees it; the
-# showcase's shot at 5 s first draws at 4.5 s of game time.
+# The game's default start (the loading scene) and the showcase. A screenshot run shows its first
+# frame at once, so first-present-ms is the start as a player sees it; the loading scene's shot at
+# 0.5 s is still of the loading scene.
 first_present() {
   local label=$1
   shift
