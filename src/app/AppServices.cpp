@@ -7,7 +7,7 @@
 #include "platform/clients/ClientsService.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 
 namespace rescue {
 

@@ -11,6 +11,8 @@
 #include "characters/SideLook.h"
 #include "characters/camFollow.h"
 #include "game_flow/GameManager.h"
+#include "game_flow/LevelUpSystem.h"
+#include "game_flow/PlayScreen.h"
 #include "game_flow/RewardPointSetting.h"
 #include "game_flow/RewardTrackColors.h"
 #include "game_flow/TouchControl.h"
@@ -21,7 +23,6 @@
 #include "level/Potion.h"
 #include "level/WaveController.h"
 #include "platform/fields/ComponentRegistry.h"
-#include "progression/LevelUpSystem.h"
 #include "progression/SaveOrLoadManager.h"
 #include "services/QV_AppConfigInit.h"
 #include "tutorials/FirstSceneTutorial.h"
@@ -36,6 +37,7 @@
 #include "ui/FightFeedback.h"
 #include "ui/DeviceHint.h"
 #include "ui/HUDPage.h"
+#include "ui/HudScreen.h"
 #include "ui/LosePage.h"
 #include "ui/MenuInput.h"
 #include "ui/MenuPage.h"
@@ -55,6 +57,10 @@ namespace rescue {
 
 // One line per type, grouped by folder and sorted within it.
 void RegisterGameComponents(ComponentRegistry& registry) {
+  // The play model speaks to the screen through PlayScreen; the pages answer. It holds nothing, so
+  // one serves every world of the process.
+  static HudScreen screen;
+  PlayScreen::Install(&screen);
   registry.Register<SFXManager>("SFXManager");
   registry.Register<AlliesController>("AlliesController");
   registry.Register<CharacterAnimation>("CharacterAnimation");
@@ -66,6 +72,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<SideLook>("SideLook");
   registry.Register<camFollow>("camFollow");
   registry.Register<GameManager>("GameManager");
+  registry.Register<LevelUpSystem>("LevelUpSystem");
   registry.Register<RewardPointSetting>("RewardPointSetting");
   registry.Register<RewardTrackColors>("RewardTrackColors");
   registry.Register<TouchControl>("TouchControl");
@@ -75,7 +82,6 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<Obstacles>("Obstacles");
   registry.Register<Potion>("Potion");
   registry.Register<WaveController>("WaveController");
-  registry.Register<LevelUpSystem>("LevelUpSystem");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
   registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
   registry.Register<FirstSceneTutorial>("FirstSceneTutorial");

@@ -1,7 +1,6 @@
 #include "audio/SFXManager.h"
 
-#include "characters/PlayerController.h"
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -70,8 +69,7 @@ void SFXManager::PlaySFXRandom() {
 
 void SFXManager::PlayMoveSFX() {
   if (!isPlayer) return;
-  GameManager* gm = GameManager::instance.get();
-  if (!gm || !gm->player || !gm->player->isAlive) return;
+  if (!play::HeroAlive()) return;
   PlaySoundEffect(0, false, false);
 }
 

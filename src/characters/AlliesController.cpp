@@ -23,7 +23,7 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
-#include "ui/HUDPage.h"
+#include "game_flow/PlayScreen.h"
 #include "util/DestroyAfterTime.h"
 
 namespace rescue {
@@ -162,7 +162,7 @@ void AlliesController::ArrivalOfFreedPrisoner() {
       Cheer();
       canPlayHappySfx = false;
     }
-    HUDPage::RefreshItems();
+    PlayScreen::Get().BandChanged();
     if (WavePrisonersEmpty()) {
       prisonerReachPlayer = true;
       gm->ExitDungeon();
@@ -177,7 +177,7 @@ void AlliesController::ArrivalOfFreedPrisoner() {
   RemoveFromWavePrisoners();
   prisonerReachPlayer = true;
   Cheer();
-  HUDPage::RefreshItems();
+  PlayScreen::Get().BandChanged();
   if (WavePrisonersEmpty()) gm->ExitDungeon();
 }
 
@@ -385,7 +385,7 @@ void AlliesController::Die() {
       break;
     }
   }
-  HUDPage::RefreshItems();
+  PlayScreen::Get().BandChanged();
 }
 
 void AlliesController::PlaySwordSFX() {}  // allies have no sword sound

@@ -1,7 +1,7 @@
 #include "characters/CharacterAnimation.h"
 
 #include "characters/AnimationTags.h"
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -63,7 +63,7 @@ void CharacterAnimation::SetAnimBool(const std::string& tag, bool /*active*/) {
 }
 
 void CharacterAnimation::Echo(const std::string& tag) {
-  if (GameManager::instance) GameManager::instance->DebugLog("Anim Play", object().name() + " " + tag, false);
+  play::DebugLog("Anim Play", object().name() + " " + tag, false);
 }
 
 }  // namespace rescue

@@ -4,7 +4,6 @@
 #include "characters/CharacterAnimation.h"
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
-#include "game_flow/GameManager.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/physics/RigidBody.h"

@@ -7,7 +7,7 @@
 #include "characters/Character.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
-#include "ui/FightFeedback.h"
+#include "game_flow/PlayScreen.h"
 
 namespace rescue {
 
@@ -44,7 +44,7 @@ void HealthScript::OnCreate() {
 void HealthScript::ApplyDamage(float damage) {
   if (!alive) return;
   currentHealth -= damage;
-  FightFeedback::Hit(*this, damage);
+  PlayScreen::Get().Struck(*this, damage);
   SetCharacterHealthbar();
   if (currentHealth > 0) return;
   alive = false;

@@ -20,10 +20,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "platform/widgets/Image.h"
 #include "tutorials/FirstSceneTutorial.h"
-#include "ui/HUDPage.h"
-#include "ui/AccessibilitySettings.h"
+#include "game_flow/PlayScreen.h"
+#include "progression/AccessibilitySettings.h"
 
 // The hero in a dungeon: the charge, picking and closing in on guards, the hit cadence (faster
 // while the player taps), the walk out along the exit points, the super power and the trap shake.
@@ -83,7 +82,7 @@ void PlayerController::ChooseTarget() {
     if (anim) anim->PlayWalkAnim();
     return;
   }
-  if (HUDPage* hud = HUDPage::instance.get(); hud && hud->tapFast) hud->tapFast->SetActive(false);
+  PlayScreen::Get().ShowTapFastHint(false);
   canAttack = false;
   canRun = false;
   if (navAgent) navAgent->isStopped = false;
@@ -107,18 +106,18 @@ void PlayerController::CloseInOnTarget() {
   if (!WithinOnGround(transform().position(), target, attackRange)) return;
   // In reach: the HUD's super-power area shows, the first level's lessons are asked for (each shows
   // once, in its turn), and the tap-fast prompt shows unless a lesson is up.
-  HUDPage* hud = HUDPage::instance.get();
-  if (hud && hud->superPowerBtnParent) hud->superPowerBtnParent->SetActive(true);
+  PlayScreen& screen = PlayScreen::Get();
+  screen.ShowSuperPowerArea(true);
   FirstSceneTutorial* tutorial = FirstSceneTutorial::instance.get();
   if (tutorial && gm) {
     if (gm->currentWaveIndex == 1) {
-      if (hud && hud->spImage) hud->spImage->SetFillAmount(1);
+      screen.FillSuperPowerImage();
       tutorial->playTutorial(TutorialKind::SUPERPOWER);
     } else if (gm->currentWaveIndex == 0) {
       tutorial->playTutorial(TutorialKind::ATTAKPLUS);
     }
   }
-  if (hud && hud->tapFast && (!tutorial || !tutorial->tutIsPlaying)) hud->tapFast->SetActive(true);
+  if (!tutorial || !tutorial->tutIsPlaying) screen.ShowTapFastHint(true);
   if (navAgent) navAgent->isStopped = true;
   canMoveToEngagePoint = false;
   if (gm && gm->currentWave) ChangeCamera(gm->currentWave->thisWaveEngageCamera);
@@ -216,7 +215,7 @@ void PlayerController::ExecuteSuperPower() { StartRoutine(SuperPowerCoru()); }
 Routine PlayerController::SuperPowerCoru() {
   canAttack = false;
   if (GameManager* gm = GameManager::instance.get()) gm->superPowerProgress = 0;
-  if (HUDPage* hud = HUDPage::instance.get()) hud->SetSuperPowerBtn();
+  PlayScreen::Get().SuperPowerGaugeChanged();
   if (anim) anim->PlaySuperPowerAnim();
   PlaySuperPowerFirstPart();
   co_await Wait(1);

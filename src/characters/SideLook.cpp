@@ -3,18 +3,23 @@
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 
 namespace rescue {
 
 void SideLook::OnCreate() { Apply(); }
 
 void SideLook::OnFrame() {
-  if (AccessibilitySettings::Of(world()).version() != version_) Apply();
+  if (Settings().version() != version_) Apply();
+}
+
+const AccessibilitySettings& SideLook::Settings() {
+  if (!settings_) settings_ = &AccessibilitySettings::Of(world());
+  return *settings_;
 }
 
 void SideLook::Apply() {
-  const AccessibilitySettings& settings = AccessibilitySettings::Of(world());
+  const AccessibilitySettings& settings = Settings();
   version_ = settings.version();
   if (body) {
     if (!haveAuthored_) {

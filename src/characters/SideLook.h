@@ -6,6 +6,7 @@
 
 namespace rescue {
 
+class AccessibilitySettings;
 class MeshRenderer;
 class SceneObject;
 
@@ -25,6 +26,9 @@ class SideLook : public Component {
 
  private:
   void Apply();
+  // The world's settings, looked up once: every character polls them every frame.
+  const AccessibilitySettings& Settings();
+  const AccessibilitySettings* settings_ = nullptr;
   Color authored_{};
   bool haveAuthored_ = false;
   int version_ = -1;

@@ -1,7 +1,7 @@
 #include "characters/camFollow.h"
 
 #include "characters/PlayerController.h"
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "platform/core/MathUtil.h"
 #include "platform/scene/Clock.h"
 #include "platform/scene/SceneObject.h"
@@ -12,9 +12,9 @@ void camFollow::OnFirstFrame() { currentOffset = offset; }
 
 void camFollow::OnPhysicsStep() {
   if (!target) return;
-  GameManager* gm = GameManager::instance.get();
   // Without a hero to ask, the walking offset holds.
-  const bool walking = !gm || !gm->player || gm->player->canRun;
+  const PlayerController* hero = play::Hero();
+  const bool walking = !hero || hero->canRun;
   const Vec3 goal = target->transform().position() + (walking ? currentOffset : inDungeonOffset);
   transform().SetPosition(SmoothDamp(transform().position(), goal, vel, smooth, clock().deltaTime()));
 }

@@ -14,14 +14,11 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/widgets/Slider.h"
+#include "game_flow/PlayScreen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "progression/SaveOrLoadManager.h"
 #include "tutorials/FirstSceneTutorial.h"
-#include "ui/HUDPage.h"
-#include "ui/LosePage.h"
-#include "ui/UI_Manager.h"
-#include "ui/WinPage.h"
 
 namespace rescue {
 
@@ -66,8 +63,7 @@ void GameManager::StartLevel() {
 }
 
 void GameManager::StartWave() {
-  if (auto* ui = QV::UI::UI_Manager::instance.get())
-    if (HUDPage* hud = ui->GetPageOfType<HUDPage>(); hud && hud->superPowerBtnParent) hud->superPowerBtnParent->SetActive(false);
+  PlayScreen::Get().ShowSuperPowerArea(false);
   // A level without its waves or its hero is a broken scene: say so instead of crashing.
   if (currentWaveIndex < 0 || currentWaveIndex >= static_cast<int>(waves.size()) || !waves[currentWaveIndex]) {
     Log::Error("GameManager: no wave " + std::to_string(currentWaveIndex) + " to start (the level has " +
@@ -118,10 +114,7 @@ Routine GameManager::EndLevelCor(float delay, bool loose) {
     player->canDoRewardPoint = true;
     player->rewPos = Vec3{0, 0, 0};
   }
-  if (auto* ui = QV::UI::UI_Manager::instance.get()) {
-    QV::UI::QV_Page* page = loose ? static_cast<QV::UI::QV_Page*>(ui->GetPageOfType<LosePage>()) : ui->GetPageOfType<WinPage>();
-    ui->OpenPage(Ref<QV::UI::QV_Page>(page));
-  }
+  PlayScreen::Get().OpenEndPage(loose);
 }
 
 void GameManager::DebugLog(std::string_view header, std::string_view details, bool isError) {

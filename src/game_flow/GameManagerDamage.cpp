@@ -2,8 +2,7 @@
 #include "characters/Enemy_Base.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
-#include "ui/HUDPage.h"
-#include "ui/UI_Manager.h"
+#include "game_flow/PlayScreen.h"
 
 // The band's blows on enemies, rage, and the super-power gauge that enemy deaths fill.
 
@@ -25,8 +24,7 @@ void GameManager::Rage(bool r) {
 
 void GameManager::CheckSuperPowerActivate() {
   superPowerProgress += 1;
-  if (auto* ui = QV::UI::UI_Manager::instance.get())
-    if (HUDPage* hud = ui->GetPageOfType<HUDPage>()) hud->SetSuperPowerBtn();
+  PlayScreen::Get().SuperPowerGaugeChanged();
 }
 
 }  // namespace rescue

@@ -6,14 +6,13 @@
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
+#include "game_flow/PlayScreen.h"
 #include "platform/physics/RigidBody.h"
 #include "level/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/widgets/Slider.h"
-#include "ui/HUDPage.h"
-#include "ui/UI_Manager.h"
 
 // The dungeon fight from its start to the band walking on: engaging the guards, the end of the
 // fight, the hero's release onto the exit points and the band re-taking its slots; closing up the
@@ -54,8 +53,7 @@ void GameManager::StartEndWaveCor() {
   if (!currentWave || !player) return;
   WaveController& wave = *currentWave;
   if (wave.isFinished) return;
-  if (auto* ui = QV::UI::UI_Manager::instance.get())
-    if (HUDPage* hud = ui->GetPageOfType<HUDPage>(); hud && hud->superPowerBtnParent) hud->superPowerBtnParent->SetActive(false);
+  PlayScreen::Get().ShowSuperPowerArea(false);
   if (wave.thisWavePrisoners.empty()) {
     StartRoutine(EndWaveCor());
   } else {

@@ -2,11 +2,11 @@
 #include "characters/CharacterAnimation.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
+#include "game_flow/PlayScreen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/UiRect.h"
 #include "tutorials/FirstSceneTutorial.h"
-#include "ui/ObjectPool.h"
 
 namespace rescue {
 
@@ -42,9 +42,9 @@ void GameManager::MouseReleased() {
 void GameManager::RiseAttackSpeedOnTap() { TapBoost::Press(attackSpeedBoostTimer); }
 
 void GameManager::ShowAttacktext() {
-  if (!player || !player->canAttack || !ObjectPool::instance) return;
-  UiRect* text = ObjectPool::instance->GetPooledObjects();
-  if (!text) return;  // all of them are in use
+  if (!player || !player->canAttack) return;
+  UiRect* text = PlayScreen::Get().TakeAttackText();
+  if (!text) return;  // no pool, or all of its texts are in use
   Vec2 pointer = world().input().pointerPosition();
   text->SetAnchoredPosition({pointer.x + mouseOffset.x, pointer.y + mouseOffset.y});
   StartRoutine(ActiveAttackPlus(text));

@@ -4,10 +4,9 @@
 #include <array>
 
 #include "game_flow/GameManager.h"
+#include "game_flow/PlayScreen.h"
 #include "platform/input/Input.h"
 #include "platform/scene/World.h"
-#include "ui/HUDPage.h"
-#include "ui/UI_Manager.h"
 
 namespace rescue {
 
@@ -17,12 +16,7 @@ constexpr std::array kRunKeys = {Key::Up, Key::W, Key::Return};
 constexpr std::array kRunButtons = {PadButton::A, PadButton::RightTrigger};
 
 // The keys reach the play area when a finger would: no page covers it but the HUD.
-bool PlayAreaOpen() {
-  QV::UI::UI_Manager* ui = QV::UI::UI_Manager::instance.get();
-  if (!ui) return true;
-  auto pages = ui->openPages();
-  return !pages.empty() && dynamic_cast<HUDPage*>(pages.back().get()) != nullptr;
-}
+bool PlayAreaOpen() { return PlayScreen::Get().PlayAreaOpen(); }
 
 void Press(GameManager& gm) {
   gm.MouseHolded();

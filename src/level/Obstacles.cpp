@@ -13,7 +13,7 @@
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "ui/HUDPage.h"
+#include "game_flow/PlayScreen.h"
 
 namespace rescue {
 
@@ -50,7 +50,7 @@ void Obstacles::OnTriggerContact(Collider& other) {
     canDamage = false;
     gm->OnCollisionWithObstacles(Ref<AlliesController>(ally));
     ally->LeaveBandOnTrap();
-    HUDPage::RefreshItems();  // the band counter drops
+    PlayScreen::Get().BandChanged();  // the band counter drops
     Spring();
   }
 }

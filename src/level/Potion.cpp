@@ -2,14 +2,13 @@
 
 #include "audio/SFXManager.h"
 #include "characters/Tags.h"
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "platform/animation/Animator.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "progression/SaveOrLoadManager.h"
-#include "ui/CoinBar_Item.h"
-#include "ui/UI_Manager.h"
+#include "game_flow/PlayScreen.h"
 
 namespace rescue {
 
@@ -31,9 +30,8 @@ void Potion::OnTriggerContact(Collider& other) {
   // A fresh save has no coins yet (-1): the first potion makes it 1, not 0.
   const int coins = store->Coins();
   store->SetCoins((coins < 0 ? 0 : coins) + 1);
-  if (GameManager* gm = GameManager::instance.get()) gm->thisLevelPotionAchivedCount += 1;
-  if (QV::UI::UI_Manager* ui = QV::UI::UI_Manager::instance.get())
-    if (CoinBar_Item* bar = ui->GetItemOfType<CoinBar_Item>()) bar->SetValues();
+  play::CountPotionPicked();
+  PlayScreen::Get().CoinsChanged();
 }
 
 void Potion::Describe(Fields<Potion>& f) {

@@ -7,6 +7,7 @@
 #include "characters/Enemy_Base.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
+#include "game_flow/PlayScreen.h"
 #include "level/Corridor.h"
 #include "platform/animation/Animator.h"
 #include "platform/cameras/VirtualCamera.h"
@@ -14,9 +15,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/TextLabel.h"
-#include "ui/AlliesCount_Item.h"
-#include "ui/UI_Manager.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 
 namespace rescue {
 
@@ -88,8 +87,7 @@ Routine WaveController::ReleaseOnePrisoner() {
       for (auto& ally : gm->allies) inBand = inBand || ally == prisoner;
       if (!inBand) {
         gm->allies.push_back(prisoner);
-        if (auto* ui = QV::UI::UI_Manager::instance.get())
-          if (AlliesCount_Item* counter = ui->GetItemOfType<AlliesCount_Item>()) counter->SetValues();
+        PlayScreen::Get().PrisonerJoined();
       }
     }
     if (prisoner) {

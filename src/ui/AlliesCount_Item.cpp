@@ -1,17 +1,18 @@
 #include "ui/AlliesCount_Item.h"
 
+#include <optional>
 #include <string>
 
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "platform/scene/Clock.h"
 #include "platform/widgets/TextLabel.h"
 
 namespace rescue {
 
 void AlliesCount_Item::SetValues() {
-  GameManager* gm = GameManager::instance.get();
-  if (!gm || !alliesCountTxt) return;
-  pop_.Show(*alliesCountTxt, std::to_string(gm->allies.size()));
+  const std::optional<int> band = play::BandSize();
+  if (!band || !alliesCountTxt) return;
+  pop_.Show(*alliesCountTxt, std::to_string(*band));
 }
 
 void AlliesCount_Item::OnFrame() {

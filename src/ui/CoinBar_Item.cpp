@@ -1,8 +1,9 @@
 #include "ui/CoinBar_Item.h"
 
+#include <optional>
 #include <string>
 
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Clock.h"
 #include "platform/widgets/TextLabel.h"
@@ -10,12 +11,12 @@
 namespace rescue {
 
 void CoinBar_Item::SetValues() {
-  GameManager* gm = GameManager::instance.get();
-  if (!gm) {
+  const std::optional<int> picked = play::PotionsPicked();
+  if (!picked) {
     Log::Error("CoinBar_Item: no GameManager in this scene");
     return;
   }
-  if (coinsAmount) pop_.Show(*coinsAmount, std::to_string(gm->thisLevelPotionAchivedCount));
+  if (coinsAmount) pop_.Show(*coinsAmount, std::to_string(*picked));
 }
 
 void CoinBar_Item::OnFrame() {

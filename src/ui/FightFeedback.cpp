@@ -13,7 +13,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiRect.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 
 namespace rescue {
 

@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/Button.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 #include "ui/Switch_Item.h"
 #include "ui/UI_Manager.h"
 

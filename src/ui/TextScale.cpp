@@ -3,7 +3,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/widgets/Canvas.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 
 namespace rescue {
 

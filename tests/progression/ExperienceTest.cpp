@@ -5,7 +5,7 @@
 #include "game_flow/GameManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "progression/LevelUpSystem.h"
+#include "game_flow/LevelUpSystem.h"
 #include "progression/SaveOrLoadManager.h"
 #include "support/GameTestSupport.h"
 #include "ui/WinPage.h"

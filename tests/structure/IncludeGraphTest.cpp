@@ -98,8 +98,7 @@ TEST(IncludeGraph, OnlyTheAppAndTheBackEndsThemselvesIncludeABackEnd) {
 // such pairs; the ones below are still to untie, and no new one may appear.
 TEST(IncludeGraph, NoNewPairOfGameFoldersIncludesEachOther) {
   const std::set<std::pair<std::string, std::string>> stillTied = {
-      {"audio", "characters"}, {"characters", "game_flow"}, {"characters", "level"}, {"characters", "ui"},
-      {"game_flow", "level"},  {"game_flow", "progression"}, {"game_flow", "ui"},    {"level", "ui"}};
+      {"characters", "game_flow"}, {"characters", "level"}, {"game_flow", "level"}};
   std::map<std::pair<std::string, std::string>, std::string> edges;  // (from, to) -> one example
   for (const auto& i : AllIncludes()) {
     const std::string a = Top(i.from), b = Top(i.to);

@@ -16,7 +16,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/UiLayout.h"
 #include "support/GameTestSupport.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 #include "ui/UI_Manager.h"
 #include "util/Timing.h"
 #include "support/TempDir.h"

@@ -8,7 +8,10 @@
 
 namespace rescue {
 
-Navigation* NavAgent::navigation() const { return world().Service<Navigation>(); }
+Navigation* NavAgent::navigation() const {
+  if (!navigation_) navigation_ = world().Service<Navigation>();
+  return navigation_;
+}
 
 bool NavAgent::SetDestination(Vec3 point) {
   if (!enabled()) return false;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
 #include "platform/fields/Fields.h"
@@ -53,6 +55,8 @@ class NavAgent : public Component {
   void SetConfiguredDestination(Vec3 point);
   Navigation* navigation() const;
 
+  mutable Navigation* navigation_ = nullptr;  // the world's, looked up once
+
   Vec3 destination_{};
   bool hasDestination_ = false;
   bool arrived_ = false;
@@ -64,6 +68,19 @@ class NavAgent : public Component {
   Vec3 lastPosition_{};           // where the agent last put its object
   float lastSpeedField_ = -1;
   bool warnedNoMesh_ = false;
+  // The last nearest-point look-up for a destination: a fight sets the same one every frame.
+ public:
+  struct NearestCache {
+    uint64_t mesh = 0;  // the mesh it was found on (0: none yet)
+    Vec3 destination{};
+    int island = -1;
+    bool found = false;
+    uint64_t ref = 0;
+    Vec3 point{};
+  };
+
+ private:
+  NearestCache nearest_;
 };
 
 }  // namespace rescue

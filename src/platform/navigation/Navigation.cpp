@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
@@ -27,6 +28,9 @@ constexpr float kSlideTarget = 1.0f;  // a destination moved less than this slid
 
 Vec3 ToVec(const float* v) { return {v[0], v[1], v[2]}; }
 void FromVec(Vec3 v, float* out) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
+
+// Equal to the bit: -0 and 0 may come out of a look-up differently.
+bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
 bool Pending(unsigned char state) {
   return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -77,6 +81,7 @@ Status Navigation::Bake(const NavGeometry& geometry, const NavBakeSettings& sett
   auto baked = NavMesh::Bake(geometry, settings);
   if (!baked.ok()) return Error{baked.error()};
   mesh_ = std::move(baked.value());
+  ++meshGeneration_;
   RebuildCrowd(std::max(capacity_, kInitialCapacity), std::max(maxRadius_, 1.0f));
   return {};
 }
@@ -88,6 +93,7 @@ void Navigation::ClearMesh() {
   crowd_ = nullptr;
   slots_.clear();
   mesh_.reset();
+  ++meshGeneration_;
 }
 
 std::optional<Vec3> Navigation::NearestPoint(Vec3 point) const {
@@ -202,8 +208,8 @@ void Navigation::Track(NavAgent& agent) {
   // Physics is installed after navigation; it learns on the first agent who owns which positions.
   if (!poseQuerySet_) {
     if (Physics* physics = world_.Service<Physics>()) {
-      physics->SetPoseOwnerQuery([](SceneObject& o) {
-        NavAgent* a = o.Get<NavAgent>();
+      physics->SetPoseOwnerQuery([this](SceneObject& o) {
+        NavAgent* a = AgentOn(o);
         return a && a->isActiveAndEnabled();
       });
       poseQuerySet_ = true;
@@ -226,16 +232,27 @@ void Navigation::ComponentDestroyed(Component& component) {
   if (!agent) return;
   Leave(*agent, true);
   std::erase(agents_, agent);
+  if (auto it = agentOn_.find(&agent->object()); it != agentOn_.end() && !it->second) agentOn_.erase(it);
+}
+
+NavAgent* Navigation::AgentOn(SceneObject& object) {
+  auto it = agentOn_.find(&object);
+  if (it != agentOn_.end() && it->second) return it->second.get();
+  // Components are only ever appended, so the first agent stays the first while it lives.
+  NavAgent* a = object.Get<NavAgent>();
+  if (a) agentOn_.insert_or_assign(&object, Ref<NavAgent>(a));
+  else if (it != agentOn_.end()) agentOn_.erase(it);
+  return a;
 }
 
 void Navigation::RequestTarget(NavAgent& agent) {
   if (agent.crowdIndex_ < 0 || !crowd_ || !mesh_) return;
   // The nearest point it can reach: on the piece of the mesh it stands on.
   const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
-  dtPolyRef ref;
-  Vec3 target;
-  if (!mesh_->NearestPointOnIsland(agent.destination_, mesh_->IslandOf(ag->corridor.getFirstPoly()), ref, target))
-    return;
+  const NavAgent::NearestCache* nearest = NearestOnIsland(agent, mesh_->IslandOf(ag->corridor.getFirstPoly()));
+  if (!nearest) return;
+  const auto ref = static_cast<dtPolyRef>(nearest->ref);
+  const Vec3 target = nearest->point;
   if (Distance(target, agent.target_) < 0.01f) {
     if (agent.arrived_) return;  // already standing there
     if (agent.targetRequested_ && ag->targetState != DT_CROWDAGENT_TARGET_FAILED)
@@ -261,6 +278,19 @@ void Navigation::RequestTarget(NavAgent& agent) {
   }
   agent.targetRequested_ = crowd_->requestMoveTarget(agent.crowdIndex_, ref, pos);
   agent.target_ = target;
+}
+
+const NavAgent::NearestCache* Navigation::NearestOnIsland(NavAgent& agent, int island) {
+  NavAgent::NearestCache& c = agent.nearest_;
+  if (c.mesh != meshGeneration_ || c.island != island || !SameBits(c.destination, agent.destination_)) {
+    dtPolyRef found = 0;
+    c.found = mesh_->NearestPointOnIsland(agent.destination_, island, found, c.point);
+    c.ref = found;
+    c.mesh = meshGeneration_;
+    c.island = island;
+    c.destination = agent.destination_;
+  }
+  return c.found ? &c : nullptr;
 }
 
 void Navigation::StopTarget(NavAgent& agent) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -8,7 +10,9 @@
 #include "platform/navigation/NavBakeSettings.h"
 #include "platform/navigation/NavDebugLine.h"
 #include "platform/navigation/NavGeometry.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/scene/Ref.h"
 #include "platform/scene/WorldService.h"
 
 class dtCrowd;
@@ -17,6 +21,7 @@ struct dtCrowdAgentParams;
 namespace rescue {
 
 class NavAgent;
+class SceneObject;
 class World;
 
 // The world's navigation mesh and the crowd that walks its agents. The mesh is baked when a scene
@@ -68,15 +73,23 @@ class Navigation : public WorldService {
   void BeforeStep(NavAgent& agent, float dt);
   void AfterStep(NavAgent& agent, float dt);
   void ZeroVelocity(NavAgent& agent);
+  // The agent Get<NavAgent> finds on an object, remembered while it lives: physics asks for every
+  // body at every step.
+  NavAgent* AgentOn(SceneObject& object);
+  // The agent's destination's nearest point on an island of the mesh; null when there is none.
+  // Remembered per agent, as long as the destination (to the bit), the island and the mesh hold.
+  const NavAgent::NearestCache* NearestOnIsland(NavAgent& agent, int island);
 
   World& world_;
   std::unique_ptr<NavMesh> mesh_;
+  uint64_t meshGeneration_ = 0;  // grows with every mesh baked or cleared
   dtCrowd* crowd_ = nullptr;
   int capacity_ = 0;
   float maxRadius_ = 0;
   std::vector<NavAgent*> agents_;   // every live agent, creation order
   std::vector<NavAgent*> slots_;    // crowd slot -> agent
   bool poseQuerySet_ = false;
+  std::unordered_map<const SceneObject*, Ref<NavAgent>> agentOn_;
 };
 
 }  // namespace rescue

@@ -125,7 +125,9 @@ struct Physics::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<PhysicsColliderSlot>> colliderSlots;
   std::vector<std::unique_ptr<PhysicsBodySlot>> bodySlots;
-  std::unordered_map<const SceneObject*, RigidBody*> bodyOf;  // this step's
+  // Each body's object, the first body of an object winning; made again only when bodies come or go.
+  std::unordered_map<const SceneObject*, RigidBody*> bodyOf;
+  bool bodyOfStale = true;
   // Pairs of colliders (creation indices, lower first) touching after the last step.
   std::vector<std::pair<uint64_t, uint64_t>> touching;
 
@@ -176,6 +178,7 @@ void Physics::Register(RigidBody& body) {
   auto at = std::upper_bound(bodies_.begin(), bodies_.end(), &body,
                              [](RigidBody* a, RigidBody* b) { return a->creationIndex() < b->creationIndex(); });
   bodies_.insert(at, &body);
+  impl_->bodyOfStale = true;
 }
 
 void Physics::ComponentDestroyed(Component& component) {
@@ -189,6 +192,7 @@ void Physics::ComponentDestroyed(Component& component) {
     EndContacts(*c);
   } else if (auto* rb = dynamic_cast<RigidBody*>(&component)) {
     std::erase(bodies_, rb);
+    impl_->bodyOfStale = true;
     if (PhysicsBodySlot* s = rb->physicsSlot_) {
       impl_->Remove(*s);
       std::erase_if(impl_->bodySlots, [s](const auto& p) { return p.get() == s; });
@@ -215,8 +219,11 @@ void Physics::SyncIn(float step) {
   Impl& im = *impl_;
   for (RigidBody* rb : bodies_) rb->physicsSlot_->solids.clear();
   // The nearest body on the collider's object or above it, without a type test per component.
-  im.bodyOf.clear();
-  for (RigidBody* rb : bodies_) im.bodyOf.emplace(&rb->object(), rb);
+  if (im.bodyOfStale) {
+    im.bodyOf.clear();
+    for (RigidBody* rb : bodies_) im.bodyOf.emplace(&rb->object(), rb);
+    im.bodyOfStale = false;
+  }
   auto attachedBody = [&im](Collider& c) -> RigidBody* {
     if (im.bodyOf.empty()) return nullptr;
     for (const Transform* t = &c.transform(); t; t = t->parent()) {

@@ -12,7 +12,7 @@
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/UiRect.h"
 #include "support/GameTestSupport.h"
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 #include "ui/UI_Manager.h"
 
 using namespace rescue;

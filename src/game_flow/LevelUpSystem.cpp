@@ -1,8 +1,8 @@
-#include "progression/LevelUpSystem.h"
+#include "game_flow/LevelUpSystem.h"
 
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "platform/core/Log.h"
 #include "progression/SaveOrLoadManager.h"
 
@@ -19,8 +19,7 @@ void LevelUpSystem::OnCreate() {
   nextLevelUp_ = 100;
   healthUpAmount_ = 1;
   levelUpAmount_ = 100;
-  GameManager* gm = GameManager::instance.get();
-  if (gm && gm->player) health = gm->player->healthScript;
+  if (PlayerController* hero = play::Hero()) health = hero->healthScript;
   else Log::Error("LevelUpSystem: no game manager with a hero; level-ups will not raise his health");
 }
 

@@ -1,4 +1,4 @@
-#include "ui/AccessibilitySettings.h"
+#include "progression/AccessibilitySettings.h"
 
 #include <memory>
 
