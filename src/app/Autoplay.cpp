@@ -8,7 +8,7 @@
 #include "game_flow/GameManager.h"
 #include "game_flow/TouchControl.h"
 #include "level/LevelLoaderManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Checksum.h"
 #include "platform/scene/World.h"

@@ -12,16 +12,17 @@
 #include "characters/camFollow.h"
 #include "game_flow/GameManager.h"
 #include "game_flow/LevelUpSystem.h"
+#include "game_flow/PlayFacts.h"
 #include "game_flow/PlayScreen.h"
 #include "game_flow/RewardPointSetting.h"
 #include "game_flow/RewardTrackColors.h"
 #include "game_flow/TouchControl.h"
+#include "game_flow/WaveController.h"
 #include "level/Corridor.h"
 #include "level/GameData.h"
 #include "level/LevelLoaderManager.h"
 #include "level/Obstacles.h"
 #include "level/Potion.h"
-#include "level/WaveController.h"
 #include "platform/fields/ComponentRegistry.h"
 #include "progression/SaveOrLoadManager.h"
 #include "services/QV_AppConfigInit.h"
@@ -61,6 +62,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   // one serves every world of the process.
   static HudScreen screen;
   PlayScreen::Install(&screen);
+  SFXManager::AskHeroAlive(&play::HeroAlive);
   registry.Register<SFXManager>("SFXManager");
   registry.Register<AlliesController>("AlliesController");
   registry.Register<CharacterAnimation>("CharacterAnimation");
@@ -76,12 +78,12 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   registry.Register<RewardPointSetting>("RewardPointSetting");
   registry.Register<RewardTrackColors>("RewardTrackColors");
   registry.Register<TouchControl>("TouchControl");
+  registry.Register<WaveController>("WaveController");
   registry.Register<Corridor>("Corridor");
   registry.Register<GameData>("GameData");
   registry.Register<LevelLoaderManager>("LevelLoaderManager");
   registry.Register<Obstacles>("Obstacles");
   registry.Register<Potion>("Potion");
-  registry.Register<WaveController>("WaveController");
   registry.Register<SaveOrLoadManager>("SaveOrLoadManager");
   registry.Register<QV_AppConfigInit>("QV_AppConfigInit");
   registry.Register<FirstSceneTutorial>("FirstSceneTutorial");

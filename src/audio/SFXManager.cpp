@@ -1,12 +1,18 @@
 #include "audio/SFXManager.h"
 
-#include "game_flow/PlayFacts.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
 namespace rescue {
+
+namespace {
+bool NoHero() { return false; }
+bool (*heroIsAlive)() = NoHero;
+}  // namespace
+
+void SFXManager::AskHeroAlive(bool (*heroAlive)()) { heroIsAlive = heroAlive ? heroAlive : NoHero; }
 
 void SFXManager::Describe(Fields<SFXManager>& f) {
   f.Field("isPlayer", &SFXManager::isPlayer)
@@ -69,7 +75,7 @@ void SFXManager::PlaySFXRandom() {
 
 void SFXManager::PlayMoveSFX() {
   if (!isPlayer) return;
-  if (!play::HeroAlive()) return;
+  if (!heroIsAlive()) return;
   PlaySoundEffect(0, false, false);
 }
 

@@ -34,6 +34,7 @@ class SFXManager : public Component {
   void SfxPlay(bool useChance, int random, bool loop, bool hasRandomPitch);
   void SfxPlayDefault();
   void PlaySFXRandom();
+  // The hero's steps: only on a player's sounds, and only while the hero lives.
   void PlayMoveSFX();
   void PlayPlayerSFX();
   void PlaySFXOnValueChanged(int index);
@@ -48,6 +49,11 @@ class SFXManager : public Component {
   void OnFrame() override;
 
   static void Describe(Fields<SFXManager>& f);
+
+  // How the steps ask whether the hero lives. Sound sits below the play, so the game hands it the
+  // question (the app installs it with the game's kinds); until then the steps stay silent, as with
+  // no level in play.
+  static void AskHeroAlive(bool (*heroAlive)());
 
  private:
   bool RollChance();

@@ -10,7 +10,7 @@
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/navigation/NavAgent.h"

@@ -10,7 +10,7 @@
 #include "characters/Enemy_Base.h"
 #include "characters/HealthScript.h"
 #include "game_flow/GameManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Quat.h"

@@ -2,7 +2,7 @@
 // smoothing toward the hero.
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Quat.h"

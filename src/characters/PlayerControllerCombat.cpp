@@ -10,7 +10,7 @@
 #include "characters/PlayerController.h"
 #include "characters/Tags.h"
 #include "game_flow/GameManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/animation/Animator.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/MathUtil.h"

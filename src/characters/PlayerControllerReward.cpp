@@ -7,7 +7,7 @@
 #include "characters/CharacterAnimation.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"

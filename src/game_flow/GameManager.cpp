@@ -6,7 +6,7 @@
 #include "characters/CharacterAnimation.h"
 #include "characters/Enemy_Base.h"
 #include "characters/PlayerController.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"

@@ -8,7 +8,7 @@
 #include "game_flow/GameManager.h"
 #include "game_flow/PlayScreen.h"
 #include "platform/physics/RigidBody.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/scene/SceneObject.h"

@@ -5,7 +5,7 @@
 #include "game_flow/GameManager.h"
 #include "game_flow/RewardPointSetting.h"
 #include "game_flow/RewardTrackColors.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quat.h"
 #include "platform/particles/ParticleEffect.h"

@@ -3,10 +3,13 @@
 #include <string>
 
 #include "audio/SFXManager.h"
+#include "characters/PlayerController.h"
+#include "game_flow/GameManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
+#include "support/GameTestSupport.h"
 #include "support/TestWorld.h"
 
 namespace rescue {
@@ -109,6 +112,33 @@ TEST_F(SFXManagerTest, RemoveAllAudioSourceKeepsOnlyTheFirst) {
   EXPECT_EQ(speaker.GetAll<AudioSource>()[0], templateSource);
   world.Tick(1.0f / 60);
   EXPECT_EQ(sfx->trackedSourceCount(), 0);
+}
+
+// The steps ask the game whether the hero lives: silent with no level in play or a fallen hero.
+TEST(HeroSteps, SoundOnlyWhileTheLevelsHeroLives) {
+  auto gw = test::MakeGameWorld();
+  World& w = **gw;
+  auto clip = AudioClip::LoadWav(std::string(RESCUE_TEST_FIXTURES) + "/audio/sounds/blip.wav", "blip");
+  ASSERT_TRUE(clip.ok());
+  SceneObject& speaker = w.Create("Steps");
+  speaker.Add<AudioSource>().playOnCreate = false;
+  SFXManager& steps = speaker.Add<SFXManager>();
+  steps.clips = {AudioClipRef(clip.value())};
+  steps.isPlayer = true;
+
+  steps.PlayMoveSFX();
+  EXPECT_EQ(steps.trackedSourceCount(), 0) << "no manager, no hero";
+  PlayerController& hero = w.Create("Hero").Add<PlayerController>();
+  w.Create("GameManager").Add<GameManager>().player = Ref<PlayerController>(&hero);
+  steps.PlayMoveSFX();
+  EXPECT_EQ(steps.trackedSourceCount(), 1);
+  hero.isAlive = false;
+  steps.PlayMoveSFX();
+  EXPECT_EQ(steps.trackedSourceCount(), 1) << "a fallen hero makes no steps";
+  steps.isPlayer = false;
+  hero.isAlive = true;
+  steps.PlayMoveSFX();
+  EXPECT_EQ(steps.trackedSourceCount(), 1) << "only a player's sounds are steps";
 }
 
 }  // namespace

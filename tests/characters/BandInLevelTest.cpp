@@ -6,7 +6,7 @@
 #include "characters/AlliesController.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/scene/SceneObject.h"
 #include "support/GameTestSupport.h"
 

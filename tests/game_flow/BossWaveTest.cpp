@@ -9,7 +9,7 @@
 #include "characters/Enemy_Boss.h"
 #include "characters/HealthScript.h"
 #include "game_flow/GameManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "characters/PlayerController.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"

@@ -12,7 +12,7 @@
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/animation/Animator.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/Log.h"

@@ -5,7 +5,7 @@
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
 #include "level/Corridor.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/scene/SceneObject.h"
 #include "support/GameTestSupport.h"

@@ -14,7 +14,7 @@
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/rendering/Camera.h"

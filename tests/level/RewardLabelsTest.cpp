@@ -8,7 +8,7 @@
 
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/rendering/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/widgets/Canvas.h"

@@ -12,7 +12,7 @@
 #include "game_flow/GameManager.h"
 #include "level/Obstacles.h"
 #include "level/Potion.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/animation/Animator.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/physics/CapsuleCollider.h"

@@ -94,11 +94,28 @@ TEST(IncludeGraph, OnlyTheAppAndTheBackEndsThemselvesIncludeABackEnd) {
   EXPECT_TRUE(bad.empty()) << Describe(bad);
 }
 
-// Game folders that include each other are one knot rather than two jobs. The aim is at most two
-// such pairs; the ones below are still to untie, and no new one may appear.
+// The game's folders lean one way: the kept state, sound, lessons and helpers at the bottom; the play
+// model (characters, level, game_flow) on them; the pages on top. The model tells the screen what
+// happened through game_flow/PlayScreen.h and never includes a page.
+TEST(IncludeGraph, TheGameFoldersLeanOneWay) {
+  const std::map<std::string, int> layer = {{"util", 0},       {"services", 0},   {"progression", 0},
+                                            {"audio", 0},      {"tutorials", 0},  {"characters", 1},
+                                            {"level", 1},      {"game_flow", 1},  {"ui", 2}};
+  for (const auto& folder : kGameFolders) EXPECT_TRUE(layer.contains(folder)) << folder << " has no layer";
+  std::vector<Include> bad;
+  for (const auto& i : AllIncludes()) {
+    const auto from = layer.find(Top(i.from)), to = layer.find(Top(i.to));
+    if (from != layer.end() && to != layer.end() && to->second > from->second) bad.push_back(i);
+  }
+  EXPECT_TRUE(bad.empty()) << "a folder includes one above it:" << Describe(bad);
+}
+
+// Game folders that include each other are one knot rather than two jobs. Two pairs are left, both
+// inside the play model: the manager and its waves drive the characters and the level's pieces, and
+// those report back to it. No other pair may appear.
 TEST(IncludeGraph, NoNewPairOfGameFoldersIncludesEachOther) {
-  const std::set<std::pair<std::string, std::string>> stillTied = {
-      {"characters", "game_flow"}, {"characters", "level"}, {"game_flow", "level"}};
+  const std::set<std::pair<std::string, std::string>> stillTied = {{"characters", "game_flow"},
+                                                                   {"game_flow", "level"}};
   std::map<std::pair<std::string, std::string>, std::string> edges;  // (from, to) -> one example
   for (const auto& i : AllIncludes()) {
     const std::string a = Top(i.from), b = Top(i.to);

@@ -5,7 +5,7 @@
 
 #include "characters/EnemyController.h"
 #include "characters/HealthScript.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/audio/AudioService.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/particles/ParticleEffect.h"

@@ -9,7 +9,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/particles/ParticleEffect.h"
-#include "level/WaveController.h"
+#include "game_flow/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/scene/SceneObject.h"
 #include "support/GameTestSupport.h"

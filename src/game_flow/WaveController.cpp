@@ -1,6 +1,4 @@
-#include "level/WaveController.h"
-
-#include "level/Obstacles.h"
+#include "game_flow/WaveController.h"
 
 #include "audio/SFXManager.h"
 #include "characters/AlliesController.h"
@@ -9,6 +7,7 @@
 #include "game_flow/GameManager.h"
 #include "game_flow/PlayScreen.h"
 #include "level/Corridor.h"
+#include "level/Obstacles.h"
 #include "platform/animation/Animator.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/particles/ParticleEffect.h"
