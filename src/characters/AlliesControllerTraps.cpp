@@ -3,16 +3,16 @@
 #include "characters/AlliesController.h"
 #include "characters/CharacterAnimation.h"
 #include "characters/RandomPositions.h"
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/scene/SceneObject.h"
 
 namespace rescue {
 
 void AlliesController::LeaveBandOnTrap() {
-  GameManager* gm = GameManager::instance.get();
-  if (!gm) return;
-  auto& band = gm->allies;
+  std::vector<Ref<AlliesController>>* inBand = play::Band();
+  if (!inBand) return;
+  auto& band = *inBand;
   auto it = std::find_if(band.begin(), band.end(), [this](const Ref<AlliesController>& a) { return a.get() == this; });
   if (it == band.end()) return;  // already out: died of the hit, or never joined
   const size_t index = static_cast<size_t>(it - band.begin());

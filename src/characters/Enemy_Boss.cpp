@@ -5,7 +5,7 @@
 #include "characters/GroundRange.h"
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "game_flow/WaveController.h"
 #include "platform/animation/Animator.h"
 #include "platform/navigation/NavAgent.h"
@@ -57,8 +57,7 @@ Routine Enemy_Boss::TakeDamage() {
 
 void Enemy_Boss::Die() {
   if (DropOutOfFight() == 0) return;
-  GameManager* gm = GameManager::instance.get();
-  WaveController* last = gm->waves.empty() ? nullptr : gm->waves.back().get();
+  WaveController* last = play::LastWave();
   if (last && last->gateAnim) last->gateAnim->SetTrigger("Open");
 }
 

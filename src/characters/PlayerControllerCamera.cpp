@@ -1,7 +1,7 @@
 // The hero's camera operations beside ChangeCamera: the engage-camera shake and the rotation
 // smoothing toward the hero.
 #include "characters/PlayerController.h"
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "game_flow/WaveController.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/core/MathUtil.h"
@@ -12,8 +12,7 @@
 namespace rescue {
 
 void PlayerController::ShakeCamera() {
-  GameManager* gm = GameManager::instance.get();
-  if (gm && gm->currentWave) gm->currentWave->ShakeCamera(0.5f, 10);
+  if (WaveController* wave = play::CurrentWave()) wave->ShakeCamera(0.5f, 10);
 }
 
 // Each component of the camera's rotation eases toward the hero's, all on the one shared velocity.

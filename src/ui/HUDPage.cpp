@@ -3,7 +3,7 @@
 #include <string>
 
 #include "characters/PlayerController.h"
-#include "game_flow/GameManager.h"
+#include "game_flow/PlayFacts.h"
 #include "level/PlayedLevel.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -35,8 +35,7 @@ void HUDPage::SetSuperPowerBtn() {
   if (spBtnAnimator) spBtnAnimator->SetEnabled(false);
   if (spReadyGlow) spReadyGlow->SetActive(false);
   if (!spImage) return;
-  GameManager* gm = GameManager::instance.get();
-  int progress = gm ? gm->superPowerProgress : 0;
+  const int progress = play::SuperPowerProgress();
   spImage->SetFillAmount(static_cast<float>(progress) / 3.0f);
   if (spImage->fillAmount() < 1) return;
   if (spBtnAnimator) spBtnAnimator->SetEnabled(true);
@@ -49,9 +48,8 @@ void HUDPage::SetSuperPowerBtn() {
 void HUDPage::OnSuperPower() {
   if (FirstSceneTutorial* tutorial = FirstSceneTutorial::instance.get(); tutorial && tutorial->tutIsPlaying)
     tutorial->StopTutorial();
-  GameManager* gm = GameManager::instance.get();
-  if (gm && gm->player && gm->player->isAlive) gm->player->StartRoutine(gm->player->SuperPowerCoru());
-  if (gm) gm->superPowerProgress = 0;
+  if (PlayerController* hero = play::Hero(); hero && hero->isAlive) hero->StartRoutine(hero->SuperPowerCoru());
+  play::EmptySuperPowerGauge();
   if (superPowerBtn) superPowerBtn->RemoveAllListeners();
   SetSuperPowerBtn();
 }
