@@ -1,21 +1,10 @@
 // The window's frame cost under a real OpenGL context: a crowded scene of 60 animated rigs with
-// health bars, 500 particles and a full HUD at 828 x 1600. Needs an X display (bench/window.sh runs
-// it under a virtual one with software OpenGL).
-#include <SDL.h>
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-#include <time.h>
-
-#include <cstdlib>
+// health bars, 500 particles and a full HUD at 828 x 1600, all of it in view.
 #include <memory>
 #include <string>
 
+#include "WindowStage.h"
 #include "platform/animation/Animator.h"
-#include "platform/backends/sdl_gl/Atlas.h"
-#include "platform/backends/sdl_gl/Font.h"
-#include "platform/backends/sdl_gl/FrameBuilder.h"
-#include "platform/backends/sdl_gl/GlRenderer.h"
-#include "platform/backends/sdl_gl/SdlWindow.h"
 #include "app/sandbox/SampleComponents.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/rendering/Camera.h"
@@ -33,12 +22,6 @@
 using namespace rescue;
 
 namespace {
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
 
 UiRect& Rect(SceneObject& o, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
   UiRect& r = o.Add<UiRect>();
@@ -64,8 +47,8 @@ void BuildCrowd(World& world) {
 
   SceneObject& ground = world.Create("Ground");
   MeshRenderer& g = ground.Add<MeshRenderer>();
-  g.mesh = MeshKind::Plane;
-  g.size = {60, 1, 60};
+  g.SetMesh(MeshKind::Plane);
+  g.SetSize({60, 1, 60});
   g.color = {0.45f, 0.74f, 0.36f, 1};
 
   const char* steps[] = {"Walk", "Run", "Attack", "Happiness", "Rage", "Idle"};
@@ -74,8 +57,8 @@ void BuildCrowd(World& world) {
     rig.transform().SetPosition({-5.6f + 1.6f * float(i % 8), 0, -4 + 2.0f * float(i / 8)});
     rig.transform().SetEulerAngles({0, 180, 0});
     MeshRenderer& r = rig.Add<MeshRenderer>();
-    r.mesh = MeshKind::Rig;
-    r.size = {0.6f, 1.8f, 0.6f};
+    r.SetMesh(MeshKind::Rig);
+    r.SetSize({0.6f, 1.8f, 0.6f});
     r.color = {0.2f + 0.01f * float(i), 0.45f, 0.9f, 1};
     rig.Add<Animator>().SetController("animators/hero.json");
     ClipCycler& cycler = rig.Add<ClipCycler>();
@@ -158,49 +141,17 @@ void BuildCrowd(World& world) {
   hint.Add<TextLabel>().SetText("Hold to <color=#ffd040>run</color>, tap to <color=red>attack</color> faster!");
 }
 
-struct Stage {
-  std::unique_ptr<gl::SdlWindow> window;
-  std::unique_ptr<gl::Atlas> atlas;
-  std::unique_ptr<gl::Font> font;
-  std::unique_ptr<gl::GlRenderer> renderer;
-  std::unique_ptr<gl::RigClipLibrary> clips;
-  std::unique_ptr<gl::FrameBuilder> builder;
+struct Crowd {
+  bench::WindowStage stage;
   std::unique_ptr<ComponentRegistry> registry;
   std::unique_ptr<World> world;
-  std::string error;
 
-  static Stage& Get() {
-    static Stage s;
-    static bool ready = false;
-    if (!ready) {
-      ready = true;
-      s.Setup();
-    }
-    return s;
+  static Crowd& Get() {
+    static Crowd c;
+    return c;
   }
-
-  void Setup() {
-    if (!std::getenv("DISPLAY")) {
-      error = "no X display: run bench/window.sh";
-      return;
-    }
-    window = std::make_unique<gl::SdlWindow>();
-    if (Status st = window->Open("bench", 828, 1600, false, false); !st) {
-      error = st.error();
-      return;
-    }
-    SDL_GL_SetSwapInterval(0);
-    atlas = std::make_unique<gl::Atlas>(1024);
-    atlas->DrawBuiltinSprites();
-    if (auto f = gl::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", *atlas); f) font = std::make_unique<gl::Font>(std::move(*f));
-    renderer = std::make_unique<gl::GlRenderer>();
-    if (Status st = renderer->Init(*atlas); !st) {
-      error = st.error();
-      return;
-    }
-    clips = std::make_unique<gl::RigClipLibrary>();
-    (void)clips->LoadFolder(std::string(RESCUE_BENCH_ASSETS) + "/animations");
-    builder = std::make_unique<gl::FrameBuilder>(*atlas, font.get(), *clips);
+  Crowd() {
+    if (!stage.error.empty()) return;
     registry = std::make_unique<ComponentRegistry>();
     RegisterEngineComponents(*registry);
     RegisterSampleComponents(*registry);
@@ -214,54 +165,35 @@ struct Stage {
 
 // The renderer's own work on the CPU: reading the world into a frame and issuing the GL calls.
 void BM_RendererCpuPerFrame(benchmark::State& state) {
-  Stage& s = Stage::Get();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
+  Crowd& c = Crowd::Get();
+  if (!c.stage.error.empty()) {
+    state.SkipWithError(c.stage.error.c_str());
     return;
   }
   gl::FrameScene scene;
-  double buildMs = 0, submitMs = 0;
-  int particles = 0, meshes = 0;
+  bench::FrameTotals totals;
   for (auto _ : state) {
     state.PauseTiming();
-    s.world->Tick(1.0f / 60.0f);
+    c.world->Tick(1.0f / 60.0f);
     state.ResumeTiming();
-    double t0 = ThreadCpuMs();
-    s.builder->Build(*s.world, scene);
-    double t1 = ThreadCpuMs();
-    s.renderer->Render(scene, s.window->letterbox());
-    double t2 = ThreadCpuMs();
-    state.PauseTiming();
-    glFinish();
-    s.window->Present();
-    state.ResumeTiming();
-    buildMs += t1 - t0;
-    submitMs += t2 - t1;
-    particles = int(scene.particles.size());
-    meshes = int(scene.meshes.size());
+    totals.Add(c.stage.Draw(*c.world, scene));
   }
-  double n = double(state.iterations());
-  state.counters["build_cpu_ms"] = buildMs / n;
-  state.counters["gl_submit_cpu_ms"] = submitMs / n;
-  state.counters["particles"] = particles;
-  state.counters["mesh_instances"] = meshes;
+  totals.Report(state);
+  state.counters["particles"] = double(scene.particles.size());
 }
 BENCHMARK(BM_RendererCpuPerFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Whole frames as the window runs them: tick, draw and present; frames per second is the rate.
 void BM_WholeFrame(benchmark::State& state) {
-  Stage& s = Stage::Get();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
+  Crowd& c = Crowd::Get();
+  if (!c.stage.error.empty()) {
+    state.SkipWithError(c.stage.error.c_str());
     return;
   }
   gl::FrameScene scene;
   for (auto _ : state) {
-    s.world->Tick(1.0f / 60.0f);
-    s.builder->Build(*s.world, scene);
-    s.renderer->Render(scene, s.window->letterbox());
-    s.window->Present();
-    glFinish();
+    c.world->Tick(1.0f / 60.0f);
+    c.stage.Draw(*c.world, scene);
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -110,23 +110,25 @@ void RenderService::Gather() {
   ungridded_ = 0;
 }
 
+RenderService::Side RenderService::Classify(const Cell& c, const Frustum& frustum) {
+  const Vec3 center = (c.min + c.max) * 0.5f, half = (c.max - c.min) * 0.5f;
+  Side side = Side::Inside;
+  for (const Plane& pl : frustum.planes) {
+    const float dist = pl.Distance(center);
+    const float reach = std::abs(pl.normal.x) * half.x + std::abs(pl.normal.y) * half.y + std::abs(pl.normal.z) * half.z;
+    // A margin well beyond rounding, so a settled cell agrees with the test of each of its renderers.
+    const float margin = 1e-2f + 1e-4f * (std::abs(dist) + reach + std::abs(pl.d));
+    if (dist < -reach - margin) return Side::Outside;
+    if (dist - reach <= margin) side = Side::Across;
+  }
+  return side;
+}
+
 void RenderService::ClassifyCells(const Frustum& frustum, std::vector<uint32_t>& toVisit) {
   for (uint32_t i = 0; i < cells_.size(); ++i) {
     Cell& c = cells_[i];
     const Side before = c.side;
-    const Vec3 center = (c.min + c.max) * 0.5f, half = (c.max - c.min) * 0.5f;
-    c.side = Side::Inside;
-    for (const Plane& pl : frustum.planes) {
-      const float dist = pl.Distance(center);
-      const float reach = std::abs(pl.normal.x) * half.x + std::abs(pl.normal.y) * half.y + std::abs(pl.normal.z) * half.z;
-      // A margin well beyond rounding, so a settled cell agrees with the test of each of its renderers.
-      const float margin = 1e-2f + 1e-4f * (std::abs(dist) + reach + std::abs(pl.d));
-      if (dist < -reach - margin) {
-        c.side = Side::Outside;
-        break;
-      }
-      if (dist - reach <= margin) c.side = Side::Across;
-    }
+    c.side = Classify(c, frustum);
     if (c.side != before || c.side == Side::Across) toVisit.push_back(i);
   }
 }
@@ -155,6 +157,56 @@ void RenderService::Evaluate(uint32_t id, const std::optional<Frustum>& frustum)
     r->visible_ = now;
     visibilityChanges_.emplace_back(e.order, id);
   }
+}
+
+namespace {
+
+// A rig's box grown by its reach: a cube around its centre, turned with it.
+bool RigReaches(const Frustum& frustum, const MeshRenderer& r, float rigReach) {
+  const WorldBox& box = r.worldBounds();
+  const Vec3 s = r.transform().lossyScale();
+  const float grow = rigReach * std::abs(r.size().y) * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  const Vec3 h = box.halfExtents + Vec3(grow, grow, grow);
+  return frustum.Intersects(box.center, box.axes, h);
+}
+
+// Renderers in the order they were made, whatever order they registered in.
+void InMakingOrder(std::vector<MeshRenderer*>& out, size_t from) {
+  auto made = [](const MeshRenderer* a, const MeshRenderer* b) { return a->creationIndex() < b->creationIndex(); };
+  if (!std::is_sorted(out.begin() + ptrdiff_t(from), out.end(), made)) std::sort(out.begin() + ptrdiff_t(from), out.end(), made);
+}
+
+}  // namespace
+
+void RenderService::CollectVisible(float rigReach, std::vector<MeshRenderer*>& out) const {
+  const size_t from = out.size();
+  for (const Entry& e : entries_) {
+    MeshRenderer* r = e.renderer.get();
+    if (!r || !r->isActiveAndEnabled()) continue;
+    // The same view the visibility of this frame was worked out in.
+    if (!lastFrustum_ || r->visible_ || (r->mesh() == MeshKind::Rig && RigReaches(*lastFrustum_, *r, rigReach)))
+      out.push_back(r);
+  }
+  InMakingOrder(out, from);
+}
+
+void RenderService::Collect(const Frustum& volume, float rigReach, std::vector<MeshRenderer*>& out) const {
+  const size_t from = out.size();
+  std::vector<Side> sides(cells_.size());
+  for (size_t i = 0; i < cells_.size(); ++i) sides[i] = Classify(cells_[i], volume);
+  for (const Entry& e : entries_) {
+    MeshRenderer* r = e.renderer.get();
+    if (!r || !r->isActiveAndEnabled()) continue;
+    const WorldBox& box = r->worldBounds();
+    // A rig reaches past its cell's box, and a renderer that moved since it was put in its cell may
+    // have left it: those are tested on their own.
+    const bool own = e.cell < 0 || box.stamp != e.boxStamp || r->mesh() == MeshKind::Rig;
+    const Side side = own ? Side::Across : sides[size_t(e.cell)];
+    if (side == Side::Outside) continue;
+    if (side == Side::Inside || (r->mesh() == MeshKind::Rig ? RigReaches(volume, *r, rigReach) : Sees(volume, box)))
+      out.push_back(r);
+  }
+  InMakingOrder(out, from);
 }
 
 void RenderService::AfterFrame(float /*dt*/) {

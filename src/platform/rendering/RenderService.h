@@ -38,6 +38,15 @@ class RenderService : public WorldService {
   void SetBackend(RenderBackend* backend) { backend_ = backend; }
   RenderBackend* backend() const { return backend_; }
 
+  // What a back end draws, in the order the renderers were made. `rigReach` is how far past its
+  // bounds a rig's drawing may reach, per metre of its height (its arms, weapon and root motion).
+  // Visible: the renderers the main camera saw this frame and the rigs reaching into its view, or
+  // every active renderer when there is no main camera to cull with.
+  void CollectVisible(float rigReach, std::vector<MeshRenderer*>& out) const;
+  // Those whose bounds meet `volume` (the box a shadow map covers, say); the cells settle whole
+  // groups of still scenery.
+  void Collect(const Frustum& volume, float rigReach, std::vector<MeshRenderer*>& out) const;
+
  private:
   static constexpr int kLoose = -1;    // the cell of a renderer tested on its own
   static constexpr int kNowhere = -2;  // a free place
@@ -64,6 +73,7 @@ class RenderService : public WorldService {
   void Release(uint32_t id);
   void Unlink(Entry& e);
   void LinkLoose(uint32_t id);
+  static Side Classify(const Cell& cell, const Frustum& frustum);
 
   World& world_;
   RenderBackend* backend_ = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -178,16 +179,23 @@ TEST(Visibility, WorldToScreenPointMapsTheViewOntoTheLogicalScreen) {
 
 namespace {
 
-// The plain answer: every renderer tested on its own against the view, nothing remembered.
-bool SeenByItself(const Frustum& f, const MeshRenderer& r) {
+// The plain answer: every renderer tested on its own against the view, nothing remembered; `grow`
+// metres added to its box on every side.
+bool SeenByItself(const Frustum& f, const MeshRenderer& r, float grow = 0) {
   if (!r.isActiveAndEnabled()) return false;
   const Transform& t = r.transform();
   const LocalBounds b = r.localBounds();
   const Quat q = t.rotation();
   const Vec3 s = t.lossyScale();
   const std::array<Vec3, 3> axes{q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward()};
-  const Vec3 h{std::abs(b.extents.x * s.x), std::abs(b.extents.y * s.y), std::abs(b.extents.z * s.z)};
+  const Vec3 h{std::abs(b.extents.x * s.x) + grow, std::abs(b.extents.y * s.y) + grow, std::abs(b.extents.z * s.z) + grow};
   return f.Intersects(t.TransformPoint(b.center), axes, h);
+}
+
+// A rig's box grown by the reach the back end asks for.
+float RigGrowth(const MeshRenderer& r, float reach) {
+  const Vec3 s = r.transform().lossyScale();
+  return reach * std::abs(r.size().y) * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
 }
 
 }  // namespace
@@ -202,6 +210,13 @@ TEST(Visibility, SceneryInCellsAgreesWithTestingEachRendererEveryFrame) {
   camObject.SetTag("MainCamera");
   Camera& cam = camObject.Add<Camera>();
   cam.farClip = 60;
+  // Another view a back end collects for (as it does for the shadow map's box), wider and farther.
+  Camera& other = world.Create("Other view").Add<Camera>();
+  other.fieldOfView = 90;
+  other.farClip = 90;
+  RenderService& service = *world.Service<RenderService>();
+  constexpr float kReach = 1.25f;
+  std::vector<MeshRenderer*> collected, visible;
   Random rng(11);
   std::vector<Ref<MeshRenderer>> all;
   std::vector<SceneObject*> groups;
@@ -217,14 +232,23 @@ TEST(Visibility, SceneryInCellsAgreesWithTestingEachRendererEveryFrame) {
   for (int g = 0; g < 12; ++g) groups.push_back(&world.Create("group"));
   for (int i = 0; i < 400; ++i) addRenderer(i % 3 == 0 ? &groups[size_t(i) % groups.size()]->transform() : nullptr);
 
-  int mismatches = 0;
-  long seen = 0, checked = 0;
+  int mismatches = 0, collectMismatches = 0;
+  long seen = 0, checked = 0, collectedCount = 0;
+  auto inList = [](const std::vector<MeshRenderer*>& list, const MeshRenderer* r) {
+    return std::find(list.begin(), list.end(), r) != list.end();
+  };
+  auto inMakingOrder = [](const std::vector<MeshRenderer*>& list) {
+    return std::is_sorted(list.begin(), list.end(),
+                          [](auto* a, auto* b) { return a->creationIndex() < b->creationIndex(); });
+  };
   for (int frame = 0; frame < 600; ++frame) {
     // The camera drives down the field, looking about; now and then it stands still for a while.
     if (frame % 100 < 70) {
       camObject.transform().SetPosition({std::sin(frame * 0.02f) * 20, 3, frame * 0.2f});
       camObject.transform().SetEulerAngles({10, std::sin(frame * 0.03f) * 70, 0});
     }
+    other.transform().SetPosition({std::cos(frame * 0.013f) * 30, 20, frame * 0.15f - 10});
+    other.transform().SetEulerAngles({50, std::cos(frame * 0.02f) * 90, 0});
     auto pick = [&]() -> MeshRenderer* { return all[size_t(rng.Range(0, int(all.size())))].get(); };
     switch (frame % 7) {
       case 0: if (auto* r = pick()) r->transform().Translate({rng.Range(-8.0f, 8.0f), 0, rng.Range(-8.0f, 8.0f)}); break;
@@ -236,16 +260,29 @@ TEST(Visibility, SceneryInCellsAgreesWithTestingEachRendererEveryFrame) {
       case 6: if (auto* r = pick()) world.Destroy(r->object()); break;
     }
     world.Tick(kDt);
-    const Frustum f = cam.frustum();
+    const Frustum f = cam.frustum(), o = other.frustum();
+    collected.clear();
+    visible.clear();
+    service.Collect(o, kReach, collected);
+    service.CollectVisible(kReach, visible);
+    EXPECT_TRUE(inMakingOrder(collected) && inMakingOrder(visible)) << "frame " << frame;
     for (auto& ref : all) {
       MeshRenderer* r = ref.get();
       if (!r) continue;
       if (r->isVisible() != SeenByItself(f, *r)) ++mismatches;
       seen += r->isVisible();
       ++checked;
+      // A rig counts with its reach, in either view; the rest by their own boxes.
+      const float grow = r->mesh() == MeshKind::Rig ? RigGrowth(*r, kReach) : 0;
+      if (inList(collected, r) != SeenByItself(o, *r, grow)) ++collectMismatches;
+      if (inList(visible, r) != (r->isVisible() || (grow > 0 && SeenByItself(f, *r, grow)))) ++collectMismatches;
+      collectedCount += inList(collected, r);
     }
   }
   EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(collectMismatches, 0);
+  EXPECT_GT(collectedCount, checked / 20);
+  EXPECT_LT(collectedCount, checked * 3 / 4);
   // The view takes in part of the field, not all or none of it.
   EXPECT_GT(seen, checked / 20);
   EXPECT_LT(seen, checked / 2);

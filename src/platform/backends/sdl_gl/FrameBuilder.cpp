@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/backends/sdl_gl/GlRenderer.h"
 #include "platform/backends/sdl_gl/UiBatch.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
@@ -18,6 +19,7 @@
 #include "platform/particles/ParticleEffect.h"
 #include "platform/rendering/Camera.h"
 #include "platform/rendering/MeshRenderer.h"
+#include "platform/rendering/RenderService.h"
 #include "platform/rendering/RigAppearance.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
@@ -111,6 +113,73 @@ void FrameBuilder::AddText(UiLayer& layer, const std::string& text, Color color,
   UiBatch(layer.vertices).Glyphs(glyphs_, 1);
 }
 
+void FrameBuilder::ChooseRenderers(World& world, const FrameScene& scene) {
+  drawn_.clear();
+  RenderService* service = world.Service<RenderService>();
+  if (!service || !Camera::main(world)) {
+    // Without the main camera's view nothing is known to be out of sight.
+    for (MeshRenderer* r : world.FindAll<MeshRenderer>())
+      if (r->enabled()) drawn_.emplace_back(r, kEveryPass);
+    return;
+  }
+  inView_.clear();
+  casters_.clear();
+  service->CollectVisible(kRigReach, inView_);
+  // What the shadow map covers; the margin takes in the texel snapping of any map size.
+  const float texel = 2 * scene.shadowDistance / float(kShadowMapSize);
+  service->Collect(ClipVolume(ShadowViewProjection(scene, kShadowMapSize), 2 * texel + 0.05f), kRigReach, casters_);
+  // Both lists are in the order the renderers were made; so is the merge, as the picture was drawn.
+  size_t v = 0, c = 0;
+  while (v < inView_.size() || c < casters_.size()) {
+    MeshRenderer* a = v < inView_.size() ? inView_[v] : nullptr;
+    MeshRenderer* b = c < casters_.size() ? casters_[c] : nullptr;
+    if (a && b && a == b) drawn_.emplace_back(a, kEveryPass), ++v, ++c;
+    else if (a && (!b || a->creationIndex() < b->creationIndex())) drawn_.emplace_back(a, kInView), ++v;
+    else drawn_.emplace_back(b, kCastsShadow), ++c;
+  }
+}
+
+void FrameBuilder::AddMeshes(MeshRenderer& r, uint8_t passes, FrameScene& out) {
+  const size_t firstMesh = out.meshes.size();
+  const Transform& t = r.transform();
+  Mat4 base = Mat4::Trs(t.position(), t.rotation(), t.lossyScale());
+  const Vec3 s = r.size();
+  switch (r.mesh()) {
+    case MeshKind::Box: out.meshes.push_back({Shape::Box, base * Mat4::Scaling(s), r.color}); break;
+    case MeshKind::Sphere: out.meshes.push_back({Shape::Sphere, base * Mat4::Scaling({s.x, s.x, s.x}), r.color}); break;
+    case MeshKind::Cylinder: out.meshes.push_back({Shape::Cylinder, base * Mat4::Scaling({s.x, s.y, s.x}), r.color}); break;
+    case MeshKind::Cone: out.meshes.push_back({Shape::Cone, base * Mat4::Scaling({s.x, s.y, s.x}), r.color}); break;
+    case MeshKind::Plane: out.meshes.push_back({Shape::Plane, base * Mat4::Scaling({s.x, 1, s.z}), r.color}); break;
+    case MeshKind::Capsule: AddCapsule(out.meshes, base, s.x, s.y, r.color); break;
+    case MeshKind::Rig: {
+      RigPose pose;
+      if (Animator* a = r.object().GetInParent<Animator>(); a && a->enabled())
+        pose = PoseFor(clips_, a->currentClip(), a->normalizedTime(), a->previousClip(), a->previousNormalizedTime(),
+                       a->blendWeight());
+      RigLook look = RigLook::FromColor(r.color, false, s.y / kRigRestHeight);
+      if (RigAppearance* app = r.object().Get<RigAppearance>()) {
+        look.skin = app->skinColor;
+        look.legs = app->legsColor;
+        look.shoes = app->shoesColor;
+        look.hasWeapon = app->weapon;
+        look.weapon = app->weaponColor;
+      }
+      parts_.clear();
+      BuildRig(pose, look, base, parts_);
+      for (auto& p : parts_) out.meshes.push_back({p.shape, p.model, p.color});
+      break;
+    }
+  }
+  if (r.flash > 0) {
+    const float k = std::min(1.0f, r.flash);
+    for (size_t i = firstMesh; i < out.meshes.size(); ++i) {
+      Color& c = out.meshes[i].color;
+      c = {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+    }
+  }
+  for (size_t i = firstMesh; i < out.meshes.size(); ++i) out.meshes[i].passes = passes;
+}
+
 void FrameBuilder::Build(World& world, FrameScene& out) {
   out.Clear();
   ReadSettings(world, out);
@@ -122,46 +191,8 @@ void FrameBuilder::Build(World& world, FrameScene& out) {
     out.nearPlane = std::max(cam->nearClip, 0.01f);
     out.farPlane = std::max(cam->farClip, out.nearPlane + 1);
   }
-  for (MeshRenderer* r : world.FindAll<MeshRenderer>()) {
-    if (!r->enabled()) continue;
-    const size_t firstMesh = out.meshes.size();
-    const Transform& t = r->transform();
-    Mat4 base = Mat4::Trs(t.position(), t.rotation(), t.lossyScale());
-    const Vec3 s = r->size();
-    switch (r->mesh()) {
-      case MeshKind::Box: out.meshes.push_back({Shape::Box, base * Mat4::Scaling(s), r->color}); break;
-      case MeshKind::Sphere: out.meshes.push_back({Shape::Sphere, base * Mat4::Scaling({s.x, s.x, s.x}), r->color}); break;
-      case MeshKind::Cylinder: out.meshes.push_back({Shape::Cylinder, base * Mat4::Scaling({s.x, s.y, s.x}), r->color}); break;
-      case MeshKind::Cone: out.meshes.push_back({Shape::Cone, base * Mat4::Scaling({s.x, s.y, s.x}), r->color}); break;
-      case MeshKind::Plane: out.meshes.push_back({Shape::Plane, base * Mat4::Scaling({s.x, 1, s.z}), r->color}); break;
-      case MeshKind::Capsule: AddCapsule(out.meshes, base, s.x, s.y, r->color); break;
-      case MeshKind::Rig: {
-        RigPose pose;
-        if (Animator* a = r->object().GetInParent<Animator>(); a && a->enabled())
-          pose = PoseFor(clips_, a->currentClip(), a->normalizedTime(), a->previousClip(), a->previousNormalizedTime(),
-                         a->blendWeight());
-        RigLook look = RigLook::FromColor(r->color, false, s.y / kRigRestHeight);
-        if (RigAppearance* app = r->object().Get<RigAppearance>()) {
-          look.skin = app->skinColor;
-          look.legs = app->legsColor;
-          look.shoes = app->shoesColor;
-          look.hasWeapon = app->weapon;
-          look.weapon = app->weaponColor;
-        }
-        parts_.clear();
-        BuildRig(pose, look, base, parts_);
-        for (auto& p : parts_) out.meshes.push_back({p.shape, p.model, p.color});
-        break;
-      }
-    }
-    if (r->flash > 0) {
-      const float k = std::min(1.0f, r->flash);
-      for (size_t i = firstMesh; i < out.meshes.size(); ++i) {
-        Color& c = out.meshes[i].color;
-        c = {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
-      }
-    }
-  }
+  ChooseRenderers(world, out);
+  for (auto [r, passes] : drawn_) AddMeshes(*r, passes, out);
   for (ParticleEffect* e : world.FindAll<ParticleEffect>()) {
     // A particle's colour is already faded along its life by the effect.
     for (const Particle& p : e->particles()) {

@@ -9,6 +9,7 @@
 #include "platform/backends/sdl_gl/RigClip.h"
 
 namespace rescue {
+class MeshRenderer;
 class World;
 }
 
@@ -42,6 +43,9 @@ class FrameBuilder {
 
  private:
   void ReadSettings(World& world, FrameScene& out);
+  // The renderers this frame draws, each with the passes it is drawn in.
+  void ChooseRenderers(World& world, const FrameScene& scene);
+  void AddMeshes(MeshRenderer& r, uint8_t passes, FrameScene& out);
   void AddText(UiLayer& layer, const std::string& text, Color color, bool rich, float x, float y, float w, float h,
                float size, TextAlignH ah, TextAlignV av);
 
@@ -52,6 +56,8 @@ class FrameBuilder {
   const Font* font_;
   const RigClipLibrary& clips_;
   std::vector<RigPart> parts_;
+  std::vector<MeshRenderer*> inView_, casters_;
+  std::vector<std::pair<MeshRenderer*, uint8_t>> drawn_;
   std::vector<GlyphQuad> glyphs_;
   std::vector<std::string> failedSprites_;
 };

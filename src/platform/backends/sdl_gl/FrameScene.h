@@ -11,10 +11,15 @@
 namespace rescue::gl {
 
 // Everything one frame draws, gathered from the world before any GL call.
+
+// The passes a mesh is drawn in: the camera's view, the shadow map, or both.
+enum MeshPass : uint8_t { kInView = 1, kCastsShadow = 2, kEveryPass = kInView | kCastsShadow };
+
 struct MeshInstance {
   Shape shape;
   Mat4 model;
   Color color;
+  uint8_t passes = kEveryPass;
 };
 
 struct ParticleQuad {

@@ -2,6 +2,7 @@
 #include "platform/core/Mat4.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
+#include "platform/rendering/Camera.h"
 
 namespace rescue::gl {
 
@@ -13,5 +14,9 @@ using rescue::Mat4;
 // numbers come out clockwise on screen: kFrontFaceClockwise.
 Mat4 GlViewFromWorld(Vec3 cameraPosition, Quat cameraRotation);
 inline constexpr bool kFrontFaceClockwise = true;
+
+// The six planes of what a view-projection draws (OpenGL's clip box), each pushed `margin` metres
+// outward so that whatever touches the box's edge is kept.
+Frustum ClipVolume(const Mat4& viewProjection, float margin);
 
 }  // namespace rescue::gl

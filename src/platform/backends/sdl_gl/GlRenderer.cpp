@@ -225,7 +225,9 @@ struct GlRenderer::Impl {
   std::array<GLint, kShapeCount> shapeFirst{};  // first index
   std::array<GLsizei, kShapeCount> shapeCount{};
   std::vector<float> instanceData;
-  std::array<std::pair<size_t, size_t>, kShapeCount> shapeRanges{};  // instance offset, count
+  // Per pass (view, shadow map) and shape: the first instance and how many.
+  using Ranges = std::array<std::pair<size_t, size_t>, kShapeCount>;
+  Ranges viewRanges{}, shadowRanges{};
   std::vector<ParticleInstance> particleData;
   std::vector<LineVertex> lineData;
 
@@ -268,10 +270,34 @@ struct GlRenderer::Impl {
     glVertexAttribDivisor(4, 1);
   }
 
-  void DrawMeshes(int& drawCalls) {
+  // The instance data: for each pass its instances grouped by shape, in the scene's order.
+  size_t FillInstances(const FrameScene& scene) {
+    size_t offset = 0;
+    for (auto [ranges, pass] : {std::pair{&viewRanges, kInView}, std::pair{&shadowRanges, kCastsShadow}}) {
+      std::array<size_t, kShapeCount> counts{};
+      for (auto& m : scene.meshes)
+        if (m.passes & pass) ++counts[static_cast<int>(m.shape)];
+      for (int s = 0; s < kShapeCount; ++s) {
+        (*ranges)[s] = {offset, 0};
+        offset += counts[s];
+      }
+    }
+    instanceData.resize(offset * 20);
+    for (auto& m : scene.meshes)
+      for (auto [ranges, pass] : {std::pair{&viewRanges, kInView}, std::pair{&shadowRanges, kCastsShadow}}) {
+        if (!(m.passes & pass)) continue;
+        auto& range = (*ranges)[static_cast<int>(m.shape)];
+        float* p = &instanceData[(range.first + range.second++) * 20];
+        std::copy(m.model.m.begin(), m.model.m.end(), p);
+        p[16] = m.color.r; p[17] = m.color.g; p[18] = m.color.b; p[19] = m.color.a;
+      }
+    return offset;
+  }
+
+  void DrawMeshes(const Ranges& ranges, int& drawCalls) {
     glBindVertexArray(meshVao);
     for (int s = 0; s < kShapeCount; ++s) {
-      auto [offset, count] = shapeRanges[s];
+      auto [offset, count] = ranges[s];
       if (!count) continue;
       BindInstanceAttributes(GLintptr(offset * 20 * sizeof(float)));
       glDrawElementsInstanced(GL_TRIANGLES, shapeCount[s], GL_UNSIGNED_INT,
@@ -417,21 +443,7 @@ RenderStats GlRenderer::Render(const FrameScene& scene, const Letterbox& lb) {
   Impl& d = *impl_;
   RenderStats stats;
 
-  // Instance data grouped by shape.
-  std::array<size_t, kShapeCount> counts{};
-  for (auto& m : scene.meshes) ++counts[static_cast<int>(m.shape)];
-  size_t offset = 0;
-  for (int s = 0; s < kShapeCount; ++s) {
-    d.shapeRanges[s] = {offset, 0};
-    offset += counts[s];
-  }
-  d.instanceData.resize(offset * 20);
-  for (auto& m : scene.meshes) {
-    auto& range = d.shapeRanges[static_cast<int>(m.shape)];
-    float* p = &d.instanceData[(range.first + range.second++) * 20];
-    std::copy(m.model.m.begin(), m.model.m.end(), p);
-    p[16] = m.color.r; p[17] = m.color.g; p[18] = m.color.b; p[19] = m.color.a;
-  }
+  d.FillInstances(scene);
   stats.meshInstances = int(scene.meshes.size());
   glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.instanceData.size() * sizeof(float)), d.instanceData.data(), GL_STREAM_DRAW);
@@ -456,7 +468,7 @@ RenderStats GlRenderer::Render(const FrameScene& scene, const Letterbox& lb) {
   SetMat4(d.depthProg, "uLightViewProj", lightVp);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  d.DrawMeshes(stats.drawCalls);
+  d.DrawMeshes(d.shadowRanges, stats.drawCalls);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
   // 2. the letterboxed view: black bars, sky inside
@@ -487,7 +499,7 @@ RenderStats GlRenderer::Render(const FrameScene& scene, const Letterbox& lb) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, d.shadowTex);
   glActiveTexture(GL_TEXTURE0);
-  d.DrawMeshes(stats.drawCalls);
+  d.DrawMeshes(d.viewRanges, stats.drawCalls);
 
   // 4. debug lines
   if (!scene.lines.empty()) {

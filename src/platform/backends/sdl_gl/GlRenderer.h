@@ -17,8 +17,12 @@ struct RenderStats {
   int uiVertices = 0;
 };
 
+// Texels across the shadow map.
+inline constexpr int kShadowMapSize = 1024;
+
 // Draws a FrameScene with OpenGL 3.3 core: a shadow pass from the key light, flat-shaded
-// instanced meshes with hemisphere ambient and fog, particles, world canvases, lines, and the
+// instanced meshes with hemisphere ambient and fog (one instanced call per shape and pass, for
+// the instances drawn in that pass), particles, world canvases, lines, and the
 // screen canvases on top. Needs a current context; every call happens on the thread that owns it.
 class GlRenderer {
  public:
@@ -28,7 +32,7 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Compiles the shaders and uploads the meshes and the atlas.
-  Status Init(const Atlas& atlas, int shadowMapSize = 1024);
+  Status Init(const Atlas& atlas, int shadowMapSize = kShadowMapSize);
   // Re-uploads the atlas after sprites were added.
   void UploadAtlas(const Atlas& atlas);
   RenderStats Render(const FrameScene& scene, const Letterbox& view);

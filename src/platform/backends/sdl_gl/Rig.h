@@ -29,6 +29,10 @@ struct RigPart {
   Color color;
 };
 
+// How far past its bounds (MeshRenderer's box for a rig) a rig's parts may reach in any direction,
+// per metre of its height: arms, weapon and the clips' root motion. Culling grows a rig's box by it.
+inline constexpr float kRigReach = 1.25f;
+
 // The parts of the humanoid in the given pose, placed by the object's world matrix.
 void BuildRig(const RigPose& pose, const RigLook& look, const Mat4& objectToWorld, std::vector<RigPart>& out);
 // World position of a bone's pivot (for tests and attachment points).

@@ -178,3 +178,41 @@ TEST_F(FrameBuilderTest, CanvasesBecomeScreenAndWorldLayers) {
   Vec3 origin = s.worldCanvases[0].canvasToWorld.TransformPoint({0, 0, 0});
   EXPECT_NEAR((origin - Vec3(1, 2, 3)).Magnitude(), 0, 1e-4);
 }
+
+// The frame draws what the camera sees in its view and what the shadow map covers into the shadows,
+// each renderer in the order it was made (the order the picture has always been drawn in); the rest
+// is left out. A rig counts by its reach, so an arm poking into view from outside is still drawn.
+TEST_F(FrameBuilderTest, OnlyWhatTheViewOrTheShadowMapTakesInIsDrawnInThatPass) {
+  SceneObject& cam = world->Create("cam");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 10, -10});
+  cam.transform().SetEulerAngles({45, 0, 0});
+  Camera& camera = cam.Add<Camera>();
+  MeshRenderer& side = Mesh(MeshKind::Box, {1, 1, 1}, {14, 0, 10});  // beside the view, its shadow in it
+  side.color = Color::Red();
+  MeshRenderer& front = Mesh(MeshKind::Box, {1, 1, 1}, {0, 0, 10});
+  front.color = Color::Green();
+  MeshRenderer& far = Mesh(MeshKind::Box, {1, 1, 1}, {0, 0, 300});
+  far.color = Color(0, 0, 1, 1);
+  MeshRenderer& rig = Mesh(MeshKind::Rig, {0.6f, 1.8f, 0.6f}, {6, 0, 10});
+  // Just past the right edge of the view by its bounds.
+  for (float x = 6; camera.frustum().Intersects(rig.worldBounds().center, rig.worldBounds().axes, rig.worldBounds().halfExtents); x += 0.05f)
+    rig.transform().SetPosition({x + 0.3f, 0, 10});
+
+  FrameScene s = Build();
+  ASSERT_FALSE(rig.isVisible());
+  ASSERT_TRUE(front.isVisible());
+  ASSERT_EQ(s.meshes.size(), 2u + 17u);
+  EXPECT_EQ(s.meshes[0].color, Color::Red());
+  EXPECT_EQ(s.meshes[0].passes, kCastsShadow);
+  EXPECT_EQ(s.meshes[1].color, Color::Green());
+  EXPECT_EQ(s.meshes[1].passes, kEveryPass);
+  for (size_t i = 2; i < s.meshes.size(); ++i) EXPECT_TRUE(s.meshes[i].passes & kInView) << i;
+
+  // Without the main camera nothing is known to be out of sight: everything, in every pass.
+  cam.SetActive(false);
+  s = Build();
+  ASSERT_EQ(s.meshes.size(), 3u + 17u);
+  EXPECT_EQ(s.meshes[2].color, Color(0, 0, 1, 1));
+  for (const MeshInstance& m : s.meshes) EXPECT_EQ(m.passes, kEveryPass);
+}

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/backends/sdl_gl/GlMath.h"
 #include "platform/backends/sdl_gl/MeshGen.h"
+#include "platform/core/Random.h"
 
 using namespace rescue;
 using namespace rescue::gl;
@@ -95,5 +99,43 @@ TEST(MeshGen, ShapesFillTheUnitBoxWithOutwardNormals) {
     EXPECT_NEAR(hi.x - lo.x, 1, 0.06) << int(shape);
     EXPECT_NEAR(hi.z - lo.z, 1, 0.06) << int(shape);
     EXPECT_NEAR(hi.y - lo.y, shape == Shape::Plane ? 0 : 1, 0.02) << int(shape);
+  }
+}
+
+// The planes of a view-projection's clip box hold what it draws: points well inside the clip box are
+// inside every plane, points well beyond one of its faces are outside, for a perspective and an
+// orthographic view; the margin pushes every plane out by that many metres.
+TEST(ClipVolume, HoldsWhatTheViewProjectionDraws) {
+  const Vec3 eye{1, 2, -3};
+  const Quat look = Quat::Euler(30, 20, 0);
+  const Mat4 view = GlViewFromWorld(eye, look);
+  struct Case { const char* name; Mat4 vp; };
+  const Case cases[] = {
+      {"perspective", Mat4::Perspective(60, 0.5f, 0.5f, 100) * view},
+      {"orthographic", Mat4::Orthographic(-10, 10, -5, 5, 1, 50) * view},
+  };
+  Random rng(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Frustum f = ClipVolume(c.vp, 0), grown = ClipVolume(c.vp, 0.5f);
+    int inside = 0, outside = 0;
+    for (int i = 0; i < 4000; ++i) {
+      const Vec3 p = eye + look * Vec3{rng.Range(-25.0f, 25.0f), rng.Range(-25.0f, 25.0f), rng.Range(-5.0f, 60.0f)};
+      float in[4] = {p.x, p.y, p.z, 1}, clip[4];
+      c.vp.TransformPoint4(in, clip);
+      const float w = clip[3];
+      float worst = -1e9f;  // how far past the clip box, in units of w; negative inside
+      for (int a = 0; a < 3; ++a) worst = std::max(worst, (std::abs(clip[a]) - w) / std::abs(w));
+      if (w > 0 && worst < -0.01f) {
+        EXPECT_TRUE(f.Contains(p)) << p.x << " " << p.y << " " << p.z;
+        ++inside;
+      } else if (w > 0 && worst > 0.01f) {
+        EXPECT_FALSE(f.Contains(p)) << p.x << " " << p.y << " " << p.z;
+        ++outside;
+      }
+      for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(grown.planes[k].Distance(p) - f.planes[k].Distance(p), 0.5f, 1e-3f);
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(outside, 100);
   }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "platform/animation/AnimatorController.h"
 #include "platform/backends/sdl_gl/FrameBuilder.h"
 #include "platform/backends/sdl_gl/Rig.h"
@@ -144,4 +147,42 @@ TEST(Rig, StandsOnTheOriginFacingForwardAndScalesWithSize) {
   parts.clear();
   BuildRig(rest, look, turned, parts);
   EXPECT_EQ(parts.size(), 18u);
+}
+
+// Culling grows a rig's bounds by kRigReach: every part of every shipped clip and of the cross-fades
+// between them, weapon drawn, must stay inside, or a rig at the edge of the view would lose an arm.
+TEST(Rig, EveryClipAndCrossFadeStaysWithinTheReachCullingAllows) {
+  RigClipLibrary clips;
+  const std::filesystem::path folder = std::filesystem::path(RESCUE_SOURCE_ASSETS) / "animations";
+  ASSERT_TRUE(clips.LoadFolder(folder).ok());
+  std::vector<const RigClip*> all;
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    all.push_back(clips.Find(file.path().stem().string()));
+    ASSERT_NE(all.back(), nullptr) << file.path();
+  }
+  RigLook look;
+  look.hasWeapon = true;
+  const float height = 1.85f;  // look.size 1
+  // The renderer's box of a narrow rig: centre half-way up, as tall as the rig.
+  const Vec3 centre{0, height / 2, 0}, half{0.05f, height / 2, 0.05f};
+  float worst = 0;
+  auto measure = [&](const RigPose& pose) {
+    std::vector<RigPart> parts;
+    BuildRig(pose, look, Mat4::Identity(), parts);
+    for (const RigPart& p : parts)
+      for (int c = 0; c < 8; ++c) {
+        const Vec3 corner = p.model.TransformPoint({c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f});
+        for (int a = 0; a < 3; ++a) worst = std::max(worst, std::abs(corner[a] - centre[a]) - half[a]);
+      }
+  };
+  constexpr int kSteps = 12;
+  for (const RigClip* a : all)
+    for (int i = 0; i <= kSteps; ++i) {
+      const RigPose pa = SampleNormalized(*a, float(i) / kSteps);
+      measure(pa);
+      for (const RigClip* b : all)
+        for (float w : {0.25f, 0.5f, 0.75f}) measure(BlendPoses(pa, SampleNormalized(*b, float(i) / kSteps), w));
+    }
+  EXPECT_LE(worst, kRigReach * height);
+  EXPECT_GT(worst, 0.5f * kRigReach * height) << "the reach is far larger than any clip needs; culling draws too much";
 }
