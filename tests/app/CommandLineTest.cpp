@@ -7,6 +7,7 @@
 
 #include "platform/fields/Json.h"
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 using rescue::test::Lines;
@@ -15,8 +16,14 @@ using rescue::test::RunGame;
 namespace {
 const std::string kFixtures = RESCUE_TEST_FIXTURES;
 
+// This run's scratch folder, which goes when the tests end.
+const std::filesystem::path& Scratch() {
+  static const TempDir scratch;
+  return scratch.path();
+}
+
 std::string WriteTemp(const std::string& name, const std::string& body) {
-  std::string file = "/tmp/rescue-" + std::to_string(::getpid()) + "-" + name;
+  std::string file = (Scratch() / name).string();
   std::ofstream(file) << body;
   return file;
 }
@@ -184,8 +191,8 @@ TEST(Scripts, ClickPressesButtonsAsAFingerWould) {
 }
 
 TEST(Scripts, SavesAreWrittenAndReadAcrossRuns) {
-  std::string dir = "/tmp/rescue-save-test-" + std::to_string(::getpid());
-  std::filesystem::remove_all(dir);
+  // Not made yet: the first run makes it, for its owner only.
+  std::string dir = (Scratch() / "saves").string();
   auto first = RunGame({"--headless", "--scene", "Sandbox", "--data-dir", dir, "--script", kFixtures + "/app/save.json"});
   ASSERT_EQ(first.status, 0) << first.err;
   auto lines = Lines(first.out);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 
 using rescue::test::RunProgram;
 namespace fs = std::filesystem;
@@ -27,13 +27,12 @@ std::string Slurp(const fs::path& file) {
 // Every target the named one needs, directly or not, from CMake's own dependency graph (link and
 // build-order dependencies alike), configured afresh so the build tree under test is left alone.
 std::set<std::string> TargetsNeededBy(const std::string& target) {
-  const fs::path dir = fs::temp_directory_path() / ("rescue-graph-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const TempDir scratch;
+  const fs::path dir = scratch.path();
   auto configure = RunProgram(RESCUE_CMAKE, {"-S", kSource.string(), "-B", dir.string(),
                                               "--graphviz=" + (dir / "deps.dot").string()});
   EXPECT_EQ(configure.status, 0) << configure.err;
   const std::string dot = Slurp(dir / "deps.dot");
-  fs::remove_all(dir);
 
   std::map<std::string, std::string> names;  // node id -> target name
   std::multimap<std::string, std::string> edges;

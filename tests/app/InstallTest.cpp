@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 
 using rescue::test::Lines;
 using rescue::test::RunProgram;
@@ -44,9 +44,9 @@ std::string DesktopValue(const std::string& entry, const std::string& key) {
 // Installs this build into a fresh prefix (with a blank in its path, as a home folder may have) and
 // runs the installed program, which must find the installed assets and nothing else.
 TEST(Install, InstalledGameRunsFromItsOwnAssetsAndHasALauncher) {
-  const fs::path root = fs::temp_directory_path() / ("rescue-install-" + std::to_string(::getpid()));
+  const TempDir scratch;
+  const fs::path root = scratch.path();
   const fs::path prefix = root / "my games";
-  fs::remove_all(root);
   auto install = RunProgram(RESCUE_CMAKE, {"--install", RESCUE_BUILD_DIR, "--prefix", prefix.string()});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
 
@@ -97,6 +97,4 @@ TEST(Install, InstalledGameRunsFromItsOwnAssetsAndHasALauncher) {
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("the assets folder '" + (root / "nowhere").string() + "' (--assets) does not exist"), std::string::npos)
       << wrong.err;
-
-  fs::remove_all(root);
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 
 #include "platform/fields/Json.h"
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 using rescue::test::Lines;
@@ -24,7 +24,11 @@ std::string RecordedChecksum(const std::string& err) {
   return at == std::string::npos ? "" : err.substr(at + 10, 16);
 }
 
-std::string Temp(const std::string& name) { return "/tmp/rescue-replay-" + std::to_string(::getpid()) + "-" + name; }
+// A path in this run's scratch folder, which goes when the tests end.
+std::string Temp(const std::string& name) {
+  static const TempDir scratch;
+  return (scratch.path() / name).string();
+}
 
 // The checksum of every probe line, in order.
 std::vector<std::string> Checksums(const std::string& out) {

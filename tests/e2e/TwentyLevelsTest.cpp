@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <future>
@@ -7,6 +6,7 @@
 
 #include "platform/fields/Json.h"
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 using rescue::test::Lines;
@@ -15,18 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FreshDataDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("rescue-levels-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  return dir.string();
-}
-
 // The outcome line of one level played by the idle player on his own.
 Json PlayIdle(int level) {
-  std::string data = FreshDataDir("idle" + std::to_string(level));
+  const TempDir data;
   auto r = RunGame({"--headless", "--autoplay", "1", "--autoplay-style", "idle", "--scene", "Level " + std::to_string(level),
-                    "--data-dir", data});
-  fs::remove_all(data);
+                    "--data-dir", data.path().string()});
   auto lines = Lines(r.out);
   if (lines.size() != 1) return Json{{"outcome", "no line: " + r.err.substr(0, 500)}};
   return Json::parse(lines[0]);
@@ -44,9 +37,8 @@ TEST(TwentyLevels, TappingPaysMoreAndMoreAlongTheCurve) {
     for (int level = 1; level <= 20; ++level) out.push_back(PlayIdle(level));
     return out;
   });
-  std::string data = FreshDataDir("tapper");
-  auto r = RunGame({"--headless", "--autoplay", "20", "--data-dir", data});
-  fs::remove_all(data);
+  const TempDir data;
+  auto r = RunGame({"--headless", "--autoplay", "20", "--data-dir", data.path().string()});
   const std::vector<Json> idleLines = idle.get();
 
   EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);

@@ -5,7 +5,6 @@
 #include <functional>
 #include <algorithm>
 #include <set>
-#include <unistd.h>
 #include <string>
 
 #include "platform/animation/Animator.h"
@@ -18,6 +17,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/fields/Json.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace rescue;
@@ -29,10 +29,10 @@ const fs::path kAssets = RESCUE_SOURCE_ASSETS;
 const fs::path kKit = kAssets / "templates/kit";
 
 Status LoadEngineOnly(World& world, const std::string& text) {
-  fs::path file = fs::temp_directory_path() / ("rescue-kit-" + std::to_string(::getpid()) + ".json");
+  const TempDir scratch;
+  const fs::path file = scratch.path() / "kit.json";
   std::ofstream(file) << text;
   Status s = world.scenes().LoadFile(file);
-  fs::remove(file);
   return s;
 }
 

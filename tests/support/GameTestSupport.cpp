@@ -1,7 +1,6 @@
 #include "support/GameTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include "app/GameComponents.h"
 #include "platform/loading/Probe.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace rescue::test {
@@ -23,8 +23,8 @@ std::unique_ptr<GameWorld> MakeGameWorld(const std::filesystem::path& assets, ui
 
 Status GameWorld::LoadSceneText(const std::string& json) {
   static std::atomic<int> counter{0};
-  auto file = std::filesystem::temp_directory_path() /
-              ("rescue-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".json");
+  static const TempDir scratch;
+  auto file = scratch.path() / ("scene-" + std::to_string(counter++) + ".json");
   {
     std::ofstream out(file);
     out << json;

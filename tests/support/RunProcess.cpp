@@ -29,7 +29,8 @@ ProcessResult Run(const std::string& program, const std::vector<std::string>& ar
   ProcessResult r;
   pid_t pid = fork();
   if (pid == 0) {
-    // Runs never touch the real data folder unless a test names one.
+    // Runs never touch the real data folder unless a test names one. A plain /tmp path, not a
+    // TempDir: a run as the unprivileged user must be able to make it, and a TempDir is its owner's.
     std::string data = "/tmp/rescue-test-data-" + std::to_string(getppid());
     setenv("RESCUE_RUN_DATA_DIR", data.c_str(), 1);
     dup2(outFd, 1);

@@ -8,6 +8,7 @@
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/loading/Probe.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace rescue;
@@ -64,10 +65,11 @@ struct SceneFiles : ::testing::Test {
     return r.ok() ? r.value() : Json();
   }
   std::string WriteScene(const std::string& body) {
-    auto file = std::filesystem::temp_directory_path() / ("rescue-scene-" + std::to_string(::getpid()) + ".json");
+    auto file = scratch.path() / "scene.json";
     std::ofstream(file) << body;
     return file.string();
   }
+  TempDir scratch;
 };
 
 }  // namespace

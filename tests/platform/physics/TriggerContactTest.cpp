@@ -1,12 +1,12 @@
 #include "PhysicsTestSupport.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/loading/Probe.h"
 #include "platform/loading/SceneManager.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 using namespace rescue::testing;
@@ -189,11 +189,11 @@ TEST_F(Triggers, DescribedForSceneFiles) {
 }
 
 TEST_F(Triggers, AnUnknownConstraintNameStopsTheLoad) {
-  auto file = std::filesystem::temp_directory_path() / ("rescue-physics-" + std::to_string(::getpid()) + ".json");
+  const TempDir scratch;
+  const auto file = scratch.path() / "triggers.json";
   std::ofstream(file) << R"({ "objects": [ { "name": "A", "components": [
       { "type": "RigidBody", "constraints": ["RotationLock", "Sideways"] } ] } ] })";
   auto loaded = world.scenes().LoadFile(file);
-  std::filesystem::remove(file);
   ASSERT_FALSE(loaded.ok());
   EXPECT_NE(loaded.error().find("RigidBody.constraints': expected one of None, RotationLock, LaneLock"), std::string::npos)
       << loaded.error();

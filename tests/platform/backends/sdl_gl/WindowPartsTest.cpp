@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "platform/backends/sdl_gl/Atlas.h"
 #include "platform/backends/sdl_gl/Font.h"
 #include "platform/backends/sdl_gl/Letterbox.h"
@@ -13,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/fields/Json.h"
 #include "platform/widgets/BuiltinSprites.h"
+#include "support/TempDir.h"
 
 using namespace rescue;
 using namespace rescue::gl;
@@ -54,16 +53,13 @@ TEST(Letterbox, MapsWindowPixelsToTheLogicalScreen) {
 
 class WindowSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("rescue-window-settings-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   void Write(const std::string& text) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "settings.json") << text;
   }
-  std::filesystem::path dir;
+  TempDir scratch;
+  // Not made yet: the first save makes it.
+  const std::filesystem::path dir = scratch.path() / "data";
 };
 
 TEST_F(WindowSettingsTest, RemembersTheWindowAndKeepsOtherSettings) {

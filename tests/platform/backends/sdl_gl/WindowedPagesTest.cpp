@@ -1,7 +1,6 @@
 // The pages in a real window; CTest starts these under a virtual X server (see tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 #include <stb_image.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "platform/widgets/UiLayout.h"
 #include "support/GameTestSupport.h"
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 #include "ui/UI_Manager.h"
 #include "util/Timing.h"
 
@@ -49,11 +49,6 @@ class WindowedPages : public ::testing::Test {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display; the windowed tests run under xvfb-run from CTest";
-    dir = std::filesystem::temp_directory_path() / ("rescue-windowed-pages-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
   rescue::test::ProcessResult Shoot(const std::vector<std::string>& extra, float at, const std::filesystem::path& shot) {
     std::vector<std::string> args = {"--window", "414x800", "--mute", "--data-dir", dir.string(), "--screenshot",
@@ -72,7 +67,8 @@ class WindowedPages : public ::testing::Test {
     std::ofstream(file) << text;
     return file;
   }
-  std::filesystem::path dir;
+  TempDir scratch;
+  const std::filesystem::path dir = scratch.path();
 };
 
 }  // namespace

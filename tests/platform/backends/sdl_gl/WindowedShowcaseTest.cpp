@@ -2,7 +2,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/UiRect.h"
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace rescue;
@@ -39,15 +39,11 @@ class WindowedShowcase : public ::testing::Test {
     world = std::make_unique<test::TestWorld>(config, registry);
     Status s = world->scenes().LoadNow("Showcase");
     ASSERT_TRUE(s.ok()) << s.error();
-    dir = std::filesystem::temp_directory_path() / ("rescue-windowed-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    dir = scratch.path();
     options.width = kW;
     options.height = kH;
     options.mute = true;
     options.dataDir = dir;
-  }
-  void TearDown() override {
-    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
   // The window pixel (from the top-left) at a logical point.
   static std::pair<int, int> WindowPixel(Vec2 logical) {
@@ -61,6 +57,7 @@ class WindowedShowcase : public ::testing::Test {
     return rect.value_or(Rect{});
   }
 
+  TempDir scratch;  // first, so it goes last, after the world
   ComponentRegistry registry;
   std::unique_ptr<World> world;
   std::filesystem::path dir;
