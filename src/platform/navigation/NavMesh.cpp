@@ -17,12 +17,11 @@ NavMesh::~NavMesh() {
 }
 
 bool NavMesh::FindNearest(Vec3 p, Vec3 halfExtents, dtPolyRef& ref, Vec3& point) const {
-  dtQueryFilter filter;
   const float centre[3] = {p.x, p.y, p.z};
   const float extents[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
   float nearest[3];
   ref = 0;
-  if (dtStatusFailed(query_->findNearestPoly(centre, extents, &filter, &ref, nearest)) || ref == 0) return false;
+  if (dtStatusFailed(query_->findNearestPoly(centre, extents, &filter_, &ref, nearest)) || ref == 0) return false;
   point = {nearest[0], nearest[1], nearest[2]};
   return true;
 }
@@ -109,12 +108,11 @@ bool NavMesh::NearestPointOnIsland(Vec3 p, int island, dtPolyRef& ref, Vec3& poi
     if (d < bestSq) bestSq = d, ref = r, point = {c[0], c[1], c[2]};
   };
   // Small boxes first; a result is the nearest only if nothing outside the box could be nearer.
-  dtQueryFilter filter;
   dtPolyRef found[512];
   for (float reach : {1.0f, 4.0f, 16.0f}) {
     const float extents[3] = {reach, reach, reach};
     int count = 0;
-    dtStatus status = query_->queryPolygons(pos, extents, &filter, found, &count, 512);
+    dtStatus status = query_->queryPolygons(pos, extents, &filter_, found, &count, 512);
     if (dtStatusFailed(status) || dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) break;
     for (int i = 0; i < count; ++i) consider(found[i]);
     if (ref && bestSq <= reach * reach) return true;

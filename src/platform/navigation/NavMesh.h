@@ -4,14 +4,13 @@
 #include <vector>
 
 #include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 
 #include "platform/core/Result.h"
 #include "platform/core/Vec3.h"
 #include "platform/navigation/NavBakeSettings.h"
 #include "platform/navigation/NavDebugLine.h"
 #include "platform/navigation/NavGeometry.h"
-
-class dtNavMeshQuery;
 
 namespace rescue {
 
@@ -56,6 +55,7 @@ class NavMesh {
   dtNavMeshQuery* query_ = nullptr;
   int polygonCount_ = 0;
   std::vector<int> islands_;  // per polygon of the tile
+  dtQueryFilter filter_;      // the default: every polygon, every cost 1
   Vec3 boundsMin_, boundsMax_;
 };
 

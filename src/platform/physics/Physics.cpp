@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/physics/Collider.h"
@@ -26,6 +27,8 @@ Quat FromBt(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.Nor
 btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
 bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f; }
+template <class T>
+bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 bool Near(Vec3 a, Vec3 b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
 bool Near(Quat a, Quat b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z) && Near(a.w, b.w); }
 
@@ -84,6 +87,28 @@ Vec3 FreeAxes(const RigidBody& rb, bool rotation) {
 
 }  // namespace
 
+namespace {
+
+struct LiveCollider {
+  Collider* collider;
+  ColliderShape shape;
+  Bounds bounds;
+  RigidBody* body;
+};
+
+// The exact test of a pair from the last step: the same two shapes, passed in the same order,
+// give the same answer, and a standing crowd asks it again every step.
+struct TestedPair {
+  std::pair<uint64_t, uint64_t> key;
+  uint64_t first;  // creation index of the shape tested first
+  ColliderShape a, b;
+  bool overlaps;
+};
+
+bool SameShape(const ColliderShape& a, const ColliderShape& b) { return std::memcmp(&a, &b, sizeof(ColliderShape)) == 0; }
+
+}  // namespace
+
 // A static solid collider's own collision object.
 struct PhysicsColliderSlot {
   Collider* collider = nullptr;
@@ -92,6 +117,10 @@ struct PhysicsColliderSlot {
   ColliderShape built;
   bool inWorld = false;
   RigidBody* attached = nullptr;  // this step's, for live colliders
+  // The world box of the shape last seen by the trigger pass, kept while the shape holds.
+  bool haveBounds = false;
+  ColliderShape boundsOf;
+  Bounds bounds;
 };
 
 // A rigid body: one Bullet body whose compound shape holds the solid colliders attached to it.
@@ -115,6 +144,10 @@ struct PhysicsBodySlot {
   Vec3 writtenPosition;
   Quat writtenRotation;
   Vec3 readVelocity, readAngularVelocity;
+  // The pose last handed to Bullet for a kinematic body: the same pose again moves nothing.
+  bool placed = false;
+  Vec3 placedPosition;
+  Quat placedRotation;
 };
 
 struct Physics::Impl {
@@ -130,6 +163,11 @@ struct Physics::Impl {
   bool bodyOfStale = true;
   // Pairs of colliders (creation indices, lower first) touching after the last step.
   std::vector<std::pair<uint64_t, uint64_t>> touching;
+  // The trigger pass's own lists, kept between steps so a step allocates nothing.
+  std::vector<LiveCollider> live;
+  std::vector<const LiveCollider*> order;
+  std::vector<std::pair<uint64_t, uint64_t>> now;
+  std::vector<TestedPair> tested, testedNow;  // sorted by key
 
   void Remove(PhysicsColliderSlot& s) {
     if (s.inWorld) world.removeCollisionObject(s.object.get());
@@ -331,6 +369,9 @@ void Physics::SyncIn(float step) {
       slot.builtKinematic = kinematic;
       slot.builtMass = mass;
       slot.wrote = false;
+      slot.placed = true;
+      slot.placedPosition = p;
+      slot.placedRotation = q;
     }
     slot.kinematic = kinematic;
     slot.prePosition = p;
@@ -342,12 +383,19 @@ void Physics::SyncIn(float step) {
     if (kinematic) {
       // Bullet derives the kinematic velocity from this pose change, so the body pushes. A jump
       // faster than anything walks or turns is a placement, not motion: it pushes nothing.
-      const btTransform& was = body.getWorldTransform();
-      float moved = Distance(FromBt(was.getOrigin()), p);
-      float turned = Quat::Angle(FromBt(was.getRotation()), q);
-      body.setWorldTransform(Pose(p, q));
-      if (moved > kPlacementSpeed * step || turned > kPlacementTurn * step) body.setInterpolationWorldTransform(Pose(p, q));
+      if (!slot.placed || step <= 0 || !SameBits(p, slot.placedPosition) || !SameBits(q, slot.placedRotation)) {
+        const btTransform& was = body.getWorldTransform();
+        float moved = Distance(FromBt(was.getOrigin()), p);
+        float turned = Quat::Angle(FromBt(was.getRotation()), q);
+        body.setWorldTransform(Pose(p, q));
+        if (moved > kPlacementSpeed * step || turned > kPlacementTurn * step)
+          body.setInterpolationWorldTransform(Pose(p, q));
+        slot.placed = true;
+        slot.placedPosition = p;
+        slot.placedRotation = q;
+      }
     } else {
+      slot.placed = false;
       if (!slot.wrote || p != slot.writtenPosition || q != slot.writtenRotation) {
         body.setWorldTransform(Pose(p, q));
         body.setInterpolationWorldTransform(Pose(p, q));
@@ -418,13 +466,6 @@ void Physics::WriteBack() {
 
 namespace {
 
-struct LiveCollider {
-  Collider* collider;
-  ColliderShape shape;
-  Bounds bounds;
-  RigidBody* body;
-};
-
 // A contact found in a step reaches both sides even when the first side's answer hides or switches
 // off its own collider; a destroyed side, or a side that is hidden by then, hears nothing.
 void Deliver(const Ref<Collider>& self, const Ref<Collider>& other) {
@@ -441,15 +482,25 @@ void Deliver(const Ref<Collider>& self, const Ref<Collider>& other) {
 }  // namespace
 
 void Physics::FindTriggerContacts() {
+  Impl& im = *impl_;
   bool anyTrigger = std::any_of(colliders_.begin(), colliders_.end(), [](Collider* c) { return c->isTrigger && c->isLive(); });
-  std::vector<LiveCollider> live;
+  std::vector<LiveCollider>& live = im.live;
+  live.clear();
   if (anyTrigger)
     for (Collider* c : colliders_) {
       if (!c->isLive()) continue;
+      PhysicsColliderSlot& slot = *c->physicsSlot_;
       ColliderShape s = c->worldShape();
-      live.push_back({c, s, s.WorldBounds(), c->physicsSlot_->attached});
+      if (!slot.haveBounds || !SameShape(slot.boundsOf, s)) {
+        slot.boundsOf = s;
+        slot.bounds = s.WorldBounds();
+        slot.haveBounds = true;
+      }
+      live.push_back({c, s, slot.bounds, slot.attached});
     }
-  std::vector<std::pair<uint64_t, uint64_t>> now;
+  std::vector<std::pair<uint64_t, uint64_t>>& now = im.now;
+  now.clear();
+  im.testedNow.clear();
   struct Entered {
     std::pair<uint64_t, uint64_t> key;
     Ref<Collider> first, second;  // the trigger first
@@ -457,10 +508,24 @@ void Physics::FindTriggerContacts() {
   std::vector<Entered> entered;
   if (anyTrigger) {
     // Sweep along x over the boxes, then the exact test.
-    std::vector<const LiveCollider*> order;
+    std::vector<const LiveCollider*>& order = im.order;
+    order.clear();
     for (auto& l : live) order.push_back(&l);
     std::sort(order.begin(), order.end(),
               [](const LiveCollider* a, const LiveCollider* b) { return a->bounds.min.x < b->bounds.min.x; });
+    auto byKey = [](const TestedPair& t, const std::pair<uint64_t, uint64_t>& k) { return t.key < k; };
+    auto overlaps = [&im, &byKey](const LiveCollider& a, const LiveCollider& b, std::pair<uint64_t, uint64_t> key) {
+      const uint64_t first = a.collider->creationIndex();
+      auto it = std::lower_bound(im.tested.begin(), im.tested.end(), key, byKey);
+      bool result;
+      if (it != im.tested.end() && it->key == key && it->first == first && SameShape(it->a, a.shape) &&
+          SameShape(it->b, b.shape))
+        result = it->overlaps;
+      else
+        result = a.shape.Overlaps(b.shape);
+      im.testedNow.push_back({key, first, a.shape, b.shape, result});
+      return result;
+    };
     const float slack = 1e-4f;
     for (size_t i = 0; i < order.size(); ++i) {
       const LiveCollider& a = *order[i];
@@ -469,11 +534,12 @@ void Physics::FindTriggerContacts() {
         if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
         if (!a.body && !b.body) continue;
         if (&a.collider->object() == &b.collider->object() || (a.body && a.body == b.body)) continue;
-        if (!a.bounds.Intersects(b.bounds, slack) || !a.shape.Overlaps(b.shape)) continue;
+        if (!a.bounds.Intersects(b.bounds, slack)) continue;
         uint64_t ia = a.collider->creationIndex(), ib = b.collider->creationIndex();
         std::pair<uint64_t, uint64_t> key{std::min(ia, ib), std::max(ia, ib)};
+        if (!overlaps(a, b, key)) continue;
         now.push_back(key);
-        if (!std::binary_search(impl_->touching.begin(), impl_->touching.end(), key)) {
+        if (!std::binary_search(im.touching.begin(), im.touching.end(), key)) {
           const LiveCollider* lo = ia < ib ? &a : &b;
           const LiveCollider* hi = ia < ib ? &b : &a;
           if (!lo->collider->isTrigger) std::swap(lo, hi);
@@ -482,8 +548,11 @@ void Physics::FindTriggerContacts() {
       }
     }
     std::sort(now.begin(), now.end());
+    std::sort(im.testedNow.begin(), im.testedNow.end(),
+              [](const TestedPair& x, const TestedPair& y) { return x.key < y.key; });
   }
-  impl_->touching = std::move(now);
+  std::swap(im.touching, now);
+  std::swap(im.tested, im.testedNow);
   std::sort(entered.begin(), entered.end(), [](const Entered& a, const Entered& b) { return a.key < b.key; });
   for (const Entered& e : entered) {
     Deliver(e.first, e.second);
