@@ -8,8 +8,8 @@
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "support/GameTestSupport.h"
 #include "progression/AccessibilitySettings.h"
+#include "support/GameTestSupport.h"
 
 using namespace rescue;
 
