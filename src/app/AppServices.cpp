@@ -5,6 +5,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/backends/openal/OpenAlAudioOutput.h"
 #include "platform/clients/ClientsService.h"
+#include "platform/core/ThreadLocale.h"
 #include "platform/save/SaveService.h"
 #include "platform/scene/World.h"
 #include "progression/AccessibilitySettings.h"
@@ -21,9 +22,19 @@ Status UseDataDirectory(World& world, const std::filesystem::path& dataDir) {
   return Status::Ok();
 }
 
-void OpenSoundDevice(World& world, const AppOptions& options) {
-  if (options.headless || options.mute) return;
-  if (auto device = OpenAlAudioOutput::Open()) world.Service<AudioService>()->SetOutput(std::move(device));
+std::future<std::unique_ptr<AudioOutput>> StartOpeningSoundDevice(const AppOptions& options) {
+  if (options.headless || options.mute) return {};
+  // Its environment is set here, before the worker runs: setting it beside a reader is a race.
+  OpenAlAudioOutput::QuietLibraryLog();
+  return std::async(std::launch::async, [] {
+    CLocaleOnThisThread cLocale;
+    return OpenAlAudioOutput::Open();
+  });
+}
+
+void PutSoundDeviceIn(World& world, std::future<std::unique_ptr<AudioOutput>>& device) {
+  if (!device.valid()) return;
+  if (auto output = device.get()) world.Service<AudioService>()->SetOutput(std::move(output));
 }
 
 void QuietDisplayProbe(const AppOptions& options) {
@@ -34,6 +45,11 @@ void QuietDisplayProbe(const AppOptions& options) {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool waylandReachable = (runtime && *runtime) || (wayland && wayland[0] == '/');
   if (!waylandReachable) setenv("SDL_VIDEODRIVER", "x11", 0);
+}
+
+void SkipComposeTable(const AppOptions& options) {
+  if (options.headless) return;
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 }  // namespace rescue

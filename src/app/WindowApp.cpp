@@ -11,19 +11,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 
-#include "platform/backends/sdl_gl/Atlas.h"
-#include "platform/backends/sdl_gl/Font.h"
 #include "platform/backends/sdl_gl/FrameBuilder.h"
 #include "platform/backends/sdl_gl/GlRenderer.h"
 #include "platform/backends/sdl_gl/ScreenshotTimer.h"
 #include "platform/backends/sdl_gl/SdlWindow.h"
+#include "platform/backends/sdl_gl/WindowAssets.h"
 #include "platform/backends/sdl_gl/WindowInput.h"
 #include "platform/backends/sdl_gl/WindowRenderer.h"
 #include "platform/backends/sdl_gl/WindowSettings.h"
 #include "platform/core/Log.h"
+#include "platform/core/ThreadLocale.h"
 #include "platform/scene/World.h"
 
 #include "platform/rendering/RenderBackend.h"
@@ -68,39 +69,73 @@ double MsSinceProcessStart() {
 
 }  // namespace
 
-int RunWindowedGame(World& world, const WindowOptions& options) {
-  const bool timing = std::getenv("RESCUE_RUN_FRAME_STATS") != nullptr;
-  const std::filesystem::path dataDir = ResolveDataDir(options.dataDir);
-  gl::WindowSettings settings = gl::WindowSettings::Load(dataDir);
-  int width = options.width.value_or(settings.width);
-  int height = options.height.value_or(settings.height);
-  bool fullscreen = options.fullscreen || (!options.width && settings.fullscreen);
-  const bool screenshotMode = !options.screenshot.empty();
-
+// The open window, its renderer and what it draws with; the frame loop adds the rest.
+struct GameWindow {
+  std::filesystem::path dataDir;
+  gl::WindowSettings settings;
   gl::SdlWindow window;
-  if (Status s = window.Open("Rescue Run", width, height, fullscreen, options.hiddenWindow); !s) {
-    Log::Error("window: " + s.error());
-    return 1;
+  std::unique_ptr<gl::WindowAssets> drawing;
+  // Made once the context is there: it gives its GL objects back when it goes, before the window.
+  std::unique_ptr<gl::GlRenderer> renderer;
+};
+
+void GameWindowDeleter::operator()(GameWindow* window) const { delete window; }
+
+GameWindowPtr OpenGameWindow(const WindowOptions& options, const std::filesystem::path& assetsFolder) {
+  GameWindowPtr opened(new GameWindow);
+  GameWindow& gw = *opened;
+  gw.dataDir = ResolveDataDir(options.dataDir);
+  gw.settings = gl::WindowSettings::Load(gw.dataDir);
+  int width = options.width.value_or(gw.settings.width);
+  int height = options.height.value_or(gw.settings.height);
+  bool fullscreen = options.fullscreen || (!options.width && gw.settings.fullscreen);
+
+  // The atlas, font and clips are built while the window and its GL context open: on a software
+  // driver the opening alone takes longer than all of them.
+  std::filesystem::path assets = assetsFolder.empty() ? std::filesystem::path(RESCUE_SOURCE_ASSETS) : assetsFolder;
+  std::future<std::unique_ptr<gl::WindowAssets>> assetsBuilt = std::async(std::launch::async, [animations = assets / "animations"] {
+    CLocaleOnThisThread cLocale;
+    return gl::WindowAssets::Build(kFontFile, animations);
+  });
+
+  Status up = gw.window.StartVideo();
+  if (up) {
+    if (options.displayFound) options.displayFound();
+    up = gw.window.Open("Rescue Run", width, height, fullscreen, options.hiddenWindow);
+  }
+  if (!up) {
+    Log::Error("window: " + up.error());
+    return nullptr;
   }
 
-  gl::Atlas atlas(1024);
-  atlas.DrawBuiltinSprites();
-  std::unique_ptr<gl::Font> font;
-  if (auto f = gl::Font::Load(kFontFile, atlas); f) font = std::make_unique<gl::Font>(std::move(*f));
-  else Log::Error(f.error() + " (install fonts-dejavu-core); text is not drawn");
-
-  gl::GlRenderer renderer;
-  if (Status s = renderer.Init(atlas); !s) {
+  gw.drawing = assetsBuilt.get();
+  for (const std::string& problem : gw.drawing->problems) Log::Error(problem);
+  gw.renderer = std::make_unique<gl::GlRenderer>();
+  if (Status s = gw.renderer->Init(gw.drawing->atlas); !s) {
     Log::Error("renderer: " + s.error());
-    return 1;
+    return nullptr;
   }
-  atlas.dirty = false;
+  gw.drawing->atlas.dirty = false;
+  return opened;
+}
 
-  gl::RigClipLibrary clips;
-  std::filesystem::path assets = world.assets().empty() ? std::filesystem::path(RESCUE_SOURCE_ASSETS) : world.assets();
-  if (Status s = clips.LoadFolder(assets / "animations"); !s) Log::Error("rig clips: " + s.error());
+int RunWindowedGame(World& world, const WindowOptions& options) {
+  GameWindowPtr opened = OpenGameWindow(options, world.assets());
+  if (!opened) return 1;
+  return RunWindowedGame(world, *opened, options);
+}
 
-  gl::FrameBuilder builder(atlas, font.get(), clips);
+int RunWindowedGame(World& world, GameWindow& gw, const WindowOptions& options) {
+  const bool timing = std::getenv("RESCUE_RUN_FRAME_STATS") != nullptr;
+  const bool screenshotMode = !options.screenshot.empty();
+  const std::filesystem::path& dataDir = gw.dataDir;
+  gl::WindowSettings& settings = gw.settings;
+  gl::SdlWindow& window = gw.window;
+  gl::GlRenderer& renderer = *gw.renderer;
+  gl::WindowAssets& drawing = *gw.drawing;
+  gl::Atlas& atlas = drawing.atlas;
+
+  gl::FrameBuilder builder(atlas, drawing.font.get(), drawing.clips);
   // The window's devices: this renderer draws the world, this input feeds it.
   gl::WindowRenderer drawer(window, renderer, builder, atlas);
   gl::WindowInput input(window, world.app());
@@ -136,10 +171,10 @@ int RunWindowedGame(World& world, const WindowOptions& options) {
       drawer.overlay.notice = "Progress is not being saved: " + saves->store().savingOff();
     else
       drawer.overlay.notice.clear();
-    // A fast screenshot run simulates without drawing, but shows a frame now and then so the
-    // window is seen to make progress.
+    // A fast screenshot run simulates without drawing, but shows its first frame at once, as any
+    // start does, and a frame now and then after it so the window is seen to make progress.
     bool draw = !shotTimer || shotTimer->DrawsNextFrame();
-    bool show = draw || std::chrono::duration<float>(now - lastShown).count() >= kProgressFrameEvery;
+    bool show = draw || !presentedOnce || std::chrono::duration<float>(now - lastShown).count() >= kProgressFrameEvery;
     // A minimised window is not drawn, and the loop naps instead of spinning on a swap that
     // does not wait for the display.
     const bool minimised = !screenshotMode && (SDL_GetWindowFlags(window.handle()) & SDL_WINDOW_MINIMIZED) != 0;

@@ -1,3 +1,4 @@
+#include <future>
 #include <iostream>
 
 #include "app/AppComponents.h"
@@ -9,8 +10,10 @@
 #include "app/ScriptHooks.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowApp.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/backends/null/NullBackends.h"
 #include "platform/core/Log.h"
+#include "platform/core/ThreadLocale.h"
 #include "platform/scene/World.h"
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/save/DataDirectory.h"
@@ -35,6 +38,18 @@ Status LoadStartScene(World& world, const std::string& scene) {
   return isFile ? world.scenes().LoadFile(scene) : world.scenes().LoadNow(scene);
 }
 
+// Where and how big the window opens (the rest of the window's options need the world).
+WindowOptions WindowPlace(const AppOptions& options, const std::filesystem::path& dataDir) {
+  WindowOptions window;
+  if (options.windowWidth > 0) {
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
+  }
+  window.fullscreen = options.fullscreen;
+  window.dataDir = dataDir;
+  return window;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +71,7 @@ int main(int argc, char** argv) {
   // Debug lines are for developers; a player sees what concerns him.
   Log::SetMinimumLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
   QuietDisplayProbe(options);
+  SkipComposeTable(options);
 
   auto assets = FindAssetsFolder(options.assets);
   if (!assets.ok()) return Fail(assets.error());
@@ -72,12 +88,6 @@ int main(int argc, char** argv) {
   auto dataDir = PrepareDataDirectory(dataOverride);
   if (!dataDir.ok()) return Fail(dataDir.error());
 
-  World world(registry, config);
-  // Every run starts on the null back ends; a window puts the sound device in once it is open.
-  InstallEngineServices(world, NullBackends());
-  if (options.platform == "ios") world.app().SetPlatform(Platform::IOS);
-  if (auto s = UseDataDirectory(world, dataDir.value()); !s) return Fail(s.error());
-
   std::optional<Script> script;
   if (!options.script.empty()) {
     auto loaded = LoadScript(options.script);
@@ -86,7 +96,33 @@ int main(int argc, char** argv) {
   }
   if (script && options.autoplayLevels) return Fail("--autoplay and --script do not go together");
   if (options.headless && !script && !options.autoplayLevels) return Fail("--headless needs --script FILE or --autoplay");
-  if (auto s = LoadStartScene(world, options.scene); !s) return Fail(s.error());
+
+  World world(registry, config);
+  auto setUpWorld = [&]() -> Status {
+    // Every run starts on the null back ends; a window puts the sound device in once it is open.
+    InstallEngineServices(world, NullBackends());
+    if (options.platform == "ios") world.app().SetPlatform(Platform::IOS);
+    if (auto s = UseDataDirectory(world, dataDir.value()); !s) return s;
+    return LoadStartScene(world, options.scene);
+  };
+  // A windowed run fills its world (services, saves, the first scene) while the window, the GL
+  // driver and the sound device start on their own: most of the wait before the first picture
+  // is theirs.
+  GameWindowPtr gameWindow;
+  std::future<std::unique_ptr<AudioOutput>> soundDevice;
+  if (options.headless) {
+    if (auto s = setUpWorld(); !s) return Fail(s.error());
+  } else {
+    std::future<Status> worldSetUp = std::async(std::launch::async, [&setUpWorld] {
+      CLocaleOnThisThread cLocale;
+      return setUpWorld();
+    });
+    WindowOptions place = WindowPlace(options, dataDir.value());
+    place.displayFound = [&] { soundDevice = StartOpeningSoundDevice(options); };
+    gameWindow = OpenGameWindow(place, world.assets());
+    if (auto s = worldSetUp.get(); !s) return Fail(s.error());
+    if (!gameWindow) return 1;
+  }
 
   std::optional<Autoplay> autoplay;
   if (options.autoplayLevels)
@@ -117,18 +153,12 @@ int main(int argc, char** argv) {
     return finish(autoplay->status());
   }
 
-  WindowOptions window;
-  if (options.windowWidth > 0) {
-    window.width = options.windowWidth;
-    window.height = options.windowHeight;
-  }
-  window.fullscreen = options.fullscreen;
+  WindowOptions window = WindowPlace(options, dataDir.value());
   window.mute = options.mute;
-  window.dataDir = dataDir.value();
   window.screenshot = options.screenshot;
   window.screenshotAt = options.screenshotAt;
   window.realtime = options.realtime;
-  window.opened = [&options](World& w) { OpenSoundDevice(w, options); };
+  window.opened = [&soundDevice](World& w) { PutSoundDeviceIn(w, soundDevice); };
   std::optional<ScriptRun> run;
   if (script) {
     run.emplace(*script, hooks, std::cout);
@@ -138,7 +168,7 @@ int main(int argc, char** argv) {
   if (recorder) window.fixedDt = options.dt;
   // Runs that must come out the same every time keep going when the window loses focus.
   window.pauseOnFocusLoss = !script && !autoplay && !recorder;
-  int status = RunWindowedGame(world, window);
+  int status = RunWindowedGame(world, *gameWindow, window);
   if (status != 0) return finish(status);
   return finish(run ? run->status() : (autoplay ? autoplay->status() : 0));
 }

@@ -8,9 +8,11 @@
 
 namespace rescue {
 
+void OpenAlAudioOutput::QuietLibraryLog() { setenv("ALSOFT_LOGLEVEL", "0", 0); }
+
 std::unique_ptr<AudioOutput> OpenAlAudioOutput::Open() {
-  // Our one warning says it all; keep the library's own error chatter out unless asked for.
-  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  // Our one warning says it all.
+  QuietLibraryLog();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     Log::Warning("no audio device could be opened; playing without sound");

@@ -16,6 +16,9 @@ class OpenAlAudioOutput : public AudioOutput {
   // The device output, or empty with one warning when there is no usable device (the app then
   // plays on the null output).
   static std::unique_ptr<AudioOutput> Open();
+  // Keeps the library's own error chatter out unless the player asked for it (ALSOFT_LOGLEVEL).
+  // Open does it too; a caller opening the device on another thread does it first, beforehand.
+  static void QuietLibraryLog();
   ~OpenAlAudioOutput() override;
 
   std::string_view name() const override { return "openal"; }

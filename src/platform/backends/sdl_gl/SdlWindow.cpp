@@ -23,7 +23,8 @@ SdlWindow::~SdlWindow() {
   if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-Status SdlWindow::Open(const std::string& title, int width, int height, bool fullscreen, bool hidden) {
+Status SdlWindow::StartVideo() {
+  if (sdlStarted_) return noDisplay_.empty() ? Status::Ok() : Status(Error{noDisplay_});
   // Touch presses arrive as finger events only; mouse events stay the mouse's.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -35,8 +36,15 @@ Status SdlWindow::Open(const std::string& title, int width, int height, bool ful
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-      !(asked && std::strcmp(asked, driver) == 0))
-    return Error{std::string("there is no display to open the window on") + kNoDisplayHint};
+      !(asked && std::strcmp(asked, driver) == 0)) {
+    noDisplay_ = std::string("there is no display to open the window on") + kNoDisplayHint;
+    return Error{noDisplay_};
+  }
+  return Status::Ok();
+}
+
+Status SdlWindow::Open(const std::string& title, int width, int height, bool fullscreen, bool hidden) {
+  if (Status s = StartVideo(); !s) return s;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -17,6 +17,9 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   Status Open(const std::string& title, int width, int height, bool fullscreen, bool hidden);
+  // Starts the video system and checks that it found a display; Open does it when not done yet.
+  // Apart, so a caller can start other work once it knows there is a display to play on.
+  Status StartVideo();
   // Switches between fullscreen and the last windowed size and place.
   void ToggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
@@ -40,6 +43,7 @@ class SdlWindow {
   void* context_ = nullptr;
   bool fullscreen_ = false;
   bool sdlStarted_ = false;
+  std::string noDisplay_;  // why the started video system is of no use, if it is not
   int windowedWidth_ = 0, windowedHeight_ = 0;
   int windowedX_ = kUnplaced, windowedY_ = kUnplaced;
 };

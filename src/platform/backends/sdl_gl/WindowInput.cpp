@@ -131,7 +131,11 @@ int WindowInput::FingerPointer(int64_t finger, bool create) {
 }
 
 void WindowInput::Poll(Input& input) {
-  if (!controllersStarted_) StartControllers();
+  // The first frame goes out before the controllers start: their start looks for devices and reads
+  // the mapping table, time the first picture need not wait for. Pads already plugged in arrive
+  // as added events a frame later, as ever.
+  if (!controllersStarted_ && polledOnce_) StartControllers();
+  polledOnce_ = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e, input);
 }

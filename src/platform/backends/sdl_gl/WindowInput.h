@@ -55,6 +55,7 @@ class WindowInput : public InputSource {
   bool resized_ = false;
   bool raiseFocus_ = true;
   bool controllersStarted_ = false;
+  bool polledOnce_ = false;
   std::map<int, _SDL_GameController*> controllers_;  // by joystick instance id
   std::map<int, std::set<PadButton>> padHeld_;        // what each controller holds down
   std::map<std::pair<int, bool>, int> stick_;          // left stick per controller and axis: -1, 0, 1
