@@ -47,8 +47,8 @@ void BuildCrowd(World& world) {
 
   SceneObject& ground = world.Create("Ground");
   MeshRenderer& g = ground.Add<MeshRenderer>();
-  g.mesh = MeshKind::Plane;
-  g.size = {60, 1, 60};
+  g.SetMesh(MeshKind::Plane);
+  g.SetSize({60, 1, 60});
   g.color = {0.45f, 0.74f, 0.36f, 1};
 
   const char* steps[] = {"Walk", "Run", "Attack", "Happiness", "Rage", "Idle"};
@@ -57,8 +57,8 @@ void BuildCrowd(World& world) {
     rig.transform().SetPosition({-5.6f + 1.6f * float(i % 8), 0, -4 + 2.0f * float(i / 8)});
     rig.transform().SetEulerAngles({0, 180, 0});
     MeshRenderer& r = rig.Add<MeshRenderer>();
-    r.mesh = MeshKind::Rig;
-    r.size = {0.6f, 1.8f, 0.6f};
+    r.SetMesh(MeshKind::Rig);
+    r.SetSize({0.6f, 1.8f, 0.6f});
     r.color = {0.2f + 0.01f * float(i), 0.45f, 0.9f, 1};
     rig.Add<Animator>().SetController("animators/hero.json");
     ClipCycler& cycler = rig.Add<ClipCycler>();

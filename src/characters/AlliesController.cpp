@@ -10,6 +10,7 @@
 #include "characters/HealthScript.h"
 #include "characters/PlayerController.h"
 #include "game_flow/GameManager.h"
+#include "game_flow/PlayScreen.h"
 #include "game_flow/WaveController.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
@@ -23,7 +24,6 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/TextLabel.h"
-#include "game_flow/PlayScreen.h"
 #include "util/DestroyAfterTime.h"
 
 namespace rescue {

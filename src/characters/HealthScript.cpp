@@ -5,9 +5,9 @@
 #include <string>
 
 #include "characters/Character.h"
+#include "game_flow/PlayScreen.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
-#include "game_flow/PlayScreen.h"
 
 namespace rescue {
 

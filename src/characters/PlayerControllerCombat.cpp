@@ -10,6 +10,7 @@
 #include "characters/PlayerController.h"
 #include "characters/Tags.h"
 #include "game_flow/GameManager.h"
+#include "game_flow/PlayScreen.h"
 #include "game_flow/WaveController.h"
 #include "platform/animation/Animator.h"
 #include "platform/cameras/VirtualCamera.h"
@@ -20,9 +21,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "tutorials/FirstSceneTutorial.h"
-#include "game_flow/PlayScreen.h"
 #include "progression/AccessibilitySettings.h"
+#include "tutorials/FirstSceneTutorial.h"
 
 // The hero in a dungeon: the charge, picking and closing in on guards, the hit cadence (faster
 // while the player taps), the walk out along the exit points, the super power and the trap shake.

@@ -7,13 +7,13 @@
 #include "characters/PlayerController.h"
 #include "characters/Tags.h"
 #include "game_flow/GameManager.h"
+#include "game_flow/PlayScreen.h"
 #include "platform/animation/Animator.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/physics/Collider.h"
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "game_flow/PlayScreen.h"
 
 namespace rescue {
 

@@ -3,12 +3,12 @@
 #include "audio/SFXManager.h"
 #include "characters/Tags.h"
 #include "game_flow/PlayFacts.h"
+#include "game_flow/PlayScreen.h"
 #include "platform/animation/Animator.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "progression/SaveOrLoadManager.h"
-#include "game_flow/PlayScreen.h"
 
 namespace rescue {
 

@@ -8,8 +8,8 @@
 #include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "support/GameTestSupport.h"
 #include "progression/AccessibilitySettings.h"
+#include "support/GameTestSupport.h"
 
 using namespace rescue;
 
@@ -90,7 +90,7 @@ TEST(ColourSafety, TheSidesDifferByAClearMarginUnderDeuteranopiaAndProtanopia) {
   for (auto [who, helmet] : {std::pair{"Guard", true}, {"Boss", true}, {"Hero", false}, {"Ally", false}}) {
     bool shown = false;
     for (MeshRenderer* r : c.w.FindObject(who)->GetAllInChildren<MeshRenderer>())
-      shown |= r->mesh == MeshKind::Cone;
+      shown |= r->mesh() == MeshKind::Cone;
     EXPECT_EQ(shown, helmet) << who;
   }
 
@@ -98,5 +98,5 @@ TEST(ColourSafety, TheSidesDifferByAClearMarginUnderDeuteranopiaAndProtanopia) {
   c.w.Tick(1.0f / 60);
   EXPECT_EQ(c.Body("Ally").g, usualAlly.g) << "off, the usual look returns";
   EXPECT_EQ(c.Body("Guard").r, usualGuard.r);
-  for (MeshRenderer* r : c.w.FindObject("Guard")->GetAllInChildren<MeshRenderer>()) EXPECT_NE(r->mesh, MeshKind::Cone);
+  for (MeshRenderer* r : c.w.FindObject("Guard")->GetAllInChildren<MeshRenderer>()) EXPECT_NE(r->mesh(), MeshKind::Cone);
 }

@@ -69,7 +69,7 @@ class BossWaveTest : public ::testing::Test {
 TEST_F(BossWaveTest, TheBossTemplateOutweighsAGuardAndComesWired) {
   EXPECT_GT(boss->health->health, 3 * guard->health->health);
   EXPECT_GT(boss->damageAmount, guard->damageAmount);
-  EXPECT_GT(boss->rootMesh->Get<MeshRenderer>()->size.y, 1.5f * guard->rootMesh->Get<MeshRenderer>()->size.y);
+  EXPECT_GT(boss->rootMesh->Get<MeshRenderer>()->size().y, 1.5f * guard->rootMesh->Get<MeshRenderer>()->size().y);
   ASSERT_TRUE(boss->sfx && boss->sfx->clips.size() > 0);
   EXPECT_EQ(boss->sfx->clips[0]->name(), "sounds/boss_roar.wav");
   EXPECT_TRUE(boss->animator && boss->navAgent && boss->rb && boss->healthbarSlider && boss->emoteText);

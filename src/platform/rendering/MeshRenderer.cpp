@@ -8,22 +8,51 @@
 namespace rescue {
 
 void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
-  f.Field("mesh", &MeshRenderer::mesh)
+  f.Property("mesh", &MeshRenderer::mesh, &MeshRenderer::SetMesh)
       .Field("color", &MeshRenderer::color)
-      .Field("size", &MeshRenderer::size)
+      .Property("size", &MeshRenderer::size, &MeshRenderer::SetSize)
       .Field("flash", &MeshRenderer::flash)
       .ReadOnly("isVisible", &MeshRenderer::isVisible);
 }
 
 void MeshRenderer::OnCreate() {
   if (registered_) return;
-  if (auto* s = world().Service<RenderService>()) s->Add(*this);
   registered_ = true;
+  if (auto* s = world().Service<RenderService>()) {
+    service_ = s;
+    entry_ = s->Add(*this);
+    transform().Watch(*this);
+  }
+}
+
+void MeshRenderer::OnDestroyed() {
+  if (!service_) return;
+  transform().Unwatch(*this);
+  service_->Changed(entry_);
+  service_ = nullptr;
+}
+
+void MeshRenderer::Changed() {
+  if (service_) service_->Changed(entry_);
+}
+
+void MeshRenderer::SetMesh(MeshKind mesh) {
+  if (mesh == mesh_) return;
+  mesh_ = mesh;
+  boxStale_ = true;
+  Changed();
+}
+
+void MeshRenderer::SetSize(Vec3 size) {
+  if (size == size_) return;
+  size_ = size;
+  boxStale_ = true;
+  Changed();
 }
 
 LocalBounds MeshRenderer::localBounds() const {
-  const Vec3 h = size * 0.5f;
-  switch (mesh) {
+  const Vec3 h = size_ * 0.5f;
+  switch (mesh_) {
     case MeshKind::Box: return {{}, h};
     case MeshKind::Sphere: return {{}, {h.x, h.x, h.x}};
     case MeshKind::Capsule:
@@ -38,7 +67,7 @@ LocalBounds MeshRenderer::localBounds() const {
 const WorldBox& MeshRenderer::worldBounds() const {
   const Transform& t = transform();
   const uint64_t version = t.version();
-  if (box_.stamp != 0 && version == boxVersion_ && mesh == boxMesh_ && size == boxSize_) return box_;
+  if (box_.stamp != 0 && version == boxVersion_ && !boxStale_) return box_;
   const LocalBounds b = localBounds();
   const Quat q = t.rotation();
   const Vec3 s = t.lossyScale();
@@ -51,8 +80,7 @@ const WorldBox& MeshRenderer::worldBounds() const {
                               std::abs(box_.axes[2][i]) * h.z;
   ++box_.stamp;
   boxVersion_ = version;
-  boxMesh_ = mesh;
-  boxSize_ = size;
+  boxStale_ = false;
   return box_;
 }
 

@@ -5,9 +5,12 @@
 #include "platform/core/Color.h"
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
 #include "platform/fields/Fields.h"
 
 namespace rescue {
+
+class RenderService;
 
 // The generated meshes a renderer can draw. Rig is the character rig, posed by the object's animator.
 enum class MeshKind { Box, Sphere, Capsule, Cylinder, Cone, Plane, Rig };
@@ -31,19 +34,23 @@ struct WorldBox {
   uint64_t stamp = 0;
 };
 
-// Draws a generated mesh in one colour. Its visibility to the main camera is worked out every frame,
-// and its object's components hear OnVisible/OnInvisible when it changes.
-class MeshRenderer : public Component {
+// Draws a generated mesh in one colour. Its visibility to the main camera is kept by the render
+// service, which hears from the renderer whenever its bounds or its being shown can change; its
+// object's components hear OnVisible/OnInvisible when the visibility changes.
+class MeshRenderer : public Component, private TransformWatcher {
  public:
   static void Describe(Fields<MeshRenderer>& f);
 
-  MeshKind mesh = MeshKind::Box;
   Color color = Color::White();
-  // Box: width, height, depth. Sphere: diameter (x). Capsule, Cylinder, Cone: diameter (x) and height
-  // (y). Plane: width (x) and depth (z). Rig: the character's height (y) and width (x), standing on the origin.
-  Vec3 size{1, 1, 1};
   // Share of white mixed into every colour it is drawn with, 0..1: a hit flash.
   float flash = 0;
+
+  MeshKind mesh() const { return mesh_; }
+  void SetMesh(MeshKind mesh);
+  // Box: width, height, depth. Sphere: diameter (x). Capsule, Cylinder, Cone: diameter (x) and height
+  // (y). Plane: width (x) and depth (z). Rig: the character's height (y) and width (x), standing on the origin.
+  Vec3 size() const { return size_; }
+  void SetSize(Vec3 size);
 
   LocalBounds localBounds() const;
   // Cached: worked out again only when the transform, mesh or size changed.
@@ -51,15 +58,25 @@ class MeshRenderer : public Component {
   bool isVisible() const { return visible_; }
 
   void OnCreate() override;
+  void OnShown() override { Changed(); }
+  void OnHidden() override { Changed(); }
+  void OnEnabledChanged() override { Changed(); }
+  void OnDestroyed() override;
 
  private:
   friend class RenderService;
+  void WorldPoseStale() override { Changed(); }
+  void Changed();
+
+  MeshKind mesh_ = MeshKind::Box;
+  Vec3 size_{1, 1, 1};
   bool visible_ = false;
   bool registered_ = false;
+  RenderService* service_ = nullptr;  // the one it is kept by, while it is
+  uint32_t entry_ = 0;                // its place there
   mutable WorldBox box_;
   mutable uint64_t boxVersion_ = 0;  // the transform's version the box was worked out at
-  mutable MeshKind boxMesh_ = MeshKind::Box;
-  mutable Vec3 boxSize_{};
+  mutable bool boxStale_ = true;     // mesh or size changed since
 };
 
 }  // namespace rescue

@@ -24,29 +24,87 @@ bool Sees(const Frustum& frustum, const WorldBox& box) {
 
 }  // namespace
 
-void RenderService::Add(MeshRenderer& renderer) {
-  entries_.push_back({Ref<MeshRenderer>(&renderer)});
+uint32_t RenderService::Add(MeshRenderer& renderer) {
+  uint32_t id;
+  if (!free_.empty()) {
+    id = free_.back();
+    free_.pop_back();
+  } else {
+    id = uint32_t(entries_.size());
+    entries_.emplace_back();
+  }
+  Entry& e = entries_[id];
+  e = Entry{};
+  e.renderer = Ref<MeshRenderer>(&renderer);
+  e.order = nextOrder_++;
+  ++live_;
   ++ungridded_;
+  LinkLoose(id);
+  Changed(id);
+  return id;
+}
+
+void RenderService::Changed(uint32_t id) {
+  if (id >= entries_.size() || entries_[id].queued) return;
+  entries_[id].queued = true;
+  changed_.push_back(id);
+}
+
+void RenderService::LinkLoose(uint32_t id) {
+  Entry& e = entries_[id];
+  e.cell = kLoose;
+  e.slot = uint32_t(loose_.size());
+  loose_.push_back(id);
+}
+
+void RenderService::Unlink(Entry& e) {
+  std::vector<uint32_t>* list = nullptr;
+  if (e.cell == kLoose) list = &loose_;
+  else if (e.cell >= 0) list = &cells_[size_t(e.cell)].members;
+  e.cell = kNowhere;
+  if (!list) return;
+  const uint32_t last = list->back();
+  (*list)[e.slot] = last;
+  entries_[last].slot = e.slot;
+  list->pop_back();
+}
+
+void RenderService::Release(uint32_t id) {
+  Entry& e = entries_[id];
+  Unlink(e);
+  e.renderer.reset();
+  e.queued = false;
+  --live_;
+  free_.push_back(id);
 }
 
 void RenderService::Gather() {
   // Every renderer goes into the cell of its centre; a cell's box holds all of its renderers' boxes.
   cells_.clear();
+  loose_.clear();
   std::unordered_map<int64_t, int> index;
-  for (Entry& e : entries_) {
+  for (uint32_t id = 0; id < entries_.size(); ++id) {
+    Entry& e = entries_[id];
+    if (e.cell == kNowhere) continue;
+    if (!e.renderer) {  // given back on the next frame
+      e.cell = kNowhere;
+      continue;
+    }
     const WorldBox& box = e.renderer->worldBounds();
     const int64_t cx = int64_t(std::floor(box.center.x / kCellSize)), cz = int64_t(std::floor(box.center.z / kCellSize));
     const Vec3 lo = box.center - box.aabbHalfExtents, hi = box.center + box.aabbHalfExtents;
     if (!std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z)) {
-      e.cell = -1;
+      LinkLoose(id);
       continue;
     }
     auto [it, added] = index.emplace((cx << 32) ^ (cz & 0xffffffff), int(cells_.size()));
-    if (added) cells_.push_back({lo, hi});
-    Cell& c = cells_[it->second];
+    if (added) cells_.push_back({lo, hi, Side::Across, {}});
+    Cell& c = cells_[size_t(it->second)];
     c.min = {std::min(c.min.x, lo.x), std::min(c.min.y, lo.y), std::min(c.min.z, lo.z)};
     c.max = {std::max(c.max.x, hi.x), std::max(c.max.y, hi.y), std::max(c.max.z, hi.z)};
     e.cell = it->second;
+    e.slot = uint32_t(c.members.size());
+    c.members.push_back(id);
     e.boxStamp = box.stamp;
   }
   ungridded_ = 0;
@@ -66,8 +124,39 @@ RenderService::Side RenderService::Classify(const Cell& c, const Frustum& frustu
   return side;
 }
 
-void RenderService::ClassifyCells(const Frustum& frustum) {
-  for (Cell& c : cells_) c.side = Classify(c, frustum);
+void RenderService::ClassifyCells(const Frustum& frustum, std::vector<uint32_t>& toVisit) {
+  for (uint32_t i = 0; i < cells_.size(); ++i) {
+    Cell& c = cells_[i];
+    const Side before = c.side;
+    c.side = Classify(c, frustum);
+    if (c.side != before || c.side == Side::Across) toVisit.push_back(i);
+  }
+}
+
+void RenderService::Evaluate(uint32_t id, const std::optional<Frustum>& frustum) {
+  Entry& e = entries_[id];
+  MeshRenderer* r = e.renderer.get();
+  if (!r) return;
+  bool now = false;
+  if (frustum && r->isActiveAndEnabled()) {
+    const WorldBox& box = r->worldBounds();
+    const bool moved = box.stamp != e.boxStamp;
+    if (moved && e.cell >= 0) {  // its cell's box may no longer hold it
+      Unlink(e);
+      LinkLoose(id);
+    }
+    const Side side = e.cell >= 0 ? cells_[size_t(e.cell)].side : Side::Across;
+    if (side == Side::Inside) e.seen = true;
+    else if (side == Side::Outside) e.seen = false;
+    else if (moved || e.view != view_) e.seen = Sees(*frustum, box);
+    e.boxStamp = box.stamp;
+    e.view = view_;
+    now = e.seen;
+  }
+  if (now != r->visible_) {
+    r->visible_ = now;
+    visibilityChanges_.emplace_back(e.order, id);
+  }
 }
 
 namespace {
@@ -76,7 +165,7 @@ namespace {
 bool RigReaches(const Frustum& frustum, const MeshRenderer& r, float rigReach) {
   const WorldBox& box = r.worldBounds();
   const Vec3 s = r.transform().lossyScale();
-  const float grow = rigReach * std::abs(r.size.y) * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  const float grow = rigReach * std::abs(r.size().y) * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
   const Vec3 h = box.halfExtents + Vec3(grow, grow, grow);
   return frustum.Intersects(box.center, box.axes, h);
 }
@@ -95,7 +184,7 @@ void RenderService::CollectVisible(float rigReach, std::vector<MeshRenderer*>& o
     MeshRenderer* r = e.renderer.get();
     if (!r || !r->isActiveAndEnabled()) continue;
     // The same view the visibility of this frame was worked out in.
-    if (!lastFrustum_ || r->visible_ || (r->mesh == MeshKind::Rig && RigReaches(*lastFrustum_, *r, rigReach)))
+    if (!lastFrustum_ || r->visible_ || (r->mesh() == MeshKind::Rig && RigReaches(*lastFrustum_, *r, rigReach)))
       out.push_back(r);
   }
   InMakingOrder(out, from);
@@ -111,50 +200,63 @@ void RenderService::Collect(const Frustum& volume, float rigReach, std::vector<M
     const WorldBox& box = r->worldBounds();
     // A rig reaches past its cell's box, and a renderer that moved since it was put in its cell may
     // have left it: those are tested on their own.
-    const bool own = e.cell < 0 || box.stamp != e.boxStamp || r->mesh == MeshKind::Rig;
+    const bool own = e.cell < 0 || box.stamp != e.boxStamp || r->mesh() == MeshKind::Rig;
     const Side side = own ? Side::Across : sides[size_t(e.cell)];
     if (side == Side::Outside) continue;
-    if (side == Side::Inside || (r->mesh == MeshKind::Rig ? RigReaches(volume, *r, rigReach) : Sees(volume, box)))
+    if (side == Side::Inside || (r->mesh() == MeshKind::Rig ? RigReaches(volume, *r, rigReach) : Sees(volume, box)))
       out.push_back(r);
   }
   InMakingOrder(out, from);
 }
 
 void RenderService::AfterFrame(float /*dt*/) {
-  std::erase_if(entries_, [](const Entry& e) { return !e.renderer; });
-  const bool gather = ungridded_ >= std::max(kRegatherAfter, entries_.size() / 4);
+  // Those destroyed give their places back first; the others are looked at below.
+  processing_.clear();
+  processing_.swap(changed_);
+  for (uint32_t id : processing_) {
+    entries_[id].queued = false;
+    if (!entries_[id].renderer) Release(id);
+  }
+  const bool gather = ungridded_ >= std::max(kRegatherAfter, live_ / 4);
   if (gather) Gather();
 
   Camera* cam = Camera::main(world_);
   std::optional<Frustum> frustum;
   if (cam) frustum = cam->frustum();
-  if (frustum != lastFrustum_) ++view_;
-  if (frustum && (frustum != lastFrustum_ || gather)) ClassifyCells(*frustum);
+  const bool viewChanged = frustum != lastFrustum_;
+  const bool cameraCameOrWent = frustum.has_value() != lastFrustum_.has_value();
+  if (viewChanged) ++view_;
+  toVisit_.clear();
+  if (frustum && (viewChanged || gather)) ClassifyCells(*frustum, toVisit_);
   lastFrustum_ = frustum;
 
-  std::vector<std::pair<Ref<MeshRenderer>, bool>> changes;
-  for (Entry& e : entries_) {
-    MeshRenderer& r = *e.renderer;
-    bool now = false;
-    if (frustum && r.isActiveAndEnabled()) {
-      const WorldBox& box = r.worldBounds();
-      const bool moved = box.stamp != e.boxStamp;
-      if (moved) e.cell = -1;  // its cell's box may no longer hold it
-      const Side side = e.cell >= 0 ? cells_[size_t(e.cell)].side : Side::Across;
-      if (side == Side::Inside) e.seen = true;
-      else if (side == Side::Outside) e.seen = false;
-      else if (moved || e.view != view_) e.seen = Sees(*frustum, box);
-      e.boxStamp = box.stamp;
-      e.view = view_;
-      now = e.seen;
-    }
-    if (now != r.visible_) {
-      r.visible_ = now;
-      changes.emplace_back(e.renderer, now);
+  visibilityChanges_.clear();
+  if (gather || cameraCameOrWent) {
+    for (uint32_t id = 0; id < entries_.size(); ++id) Evaluate(id, frustum);
+  } else {
+    for (uint32_t id : processing_) Evaluate(id, frustum);
+    if (viewChanged && frustum) {
+      // Backwards: a renderer found to have moved leaves its list by swapping with the last one,
+      // which has been looked at already.
+      for (uint32_t cell : toVisit_) {
+        const std::vector<uint32_t>& members = cells_[cell].members;
+        for (size_t k = members.size(); k-- > 0;) Evaluate(members[k], frustum);
+      }
+      for (size_t k = loose_.size(); k-- > 0;) Evaluate(loose_[k], frustum);
     }
   }
 
   if (backend_) backend_->Draw(world_);
+
+  // In the order the renderers were added, whatever order they were looked at in.
+  std::sort(visibilityChanges_.begin(), visibilityChanges_.end());
+  std::vector<std::pair<Ref<MeshRenderer>, bool>> changes;
+  changes.reserve(visibilityChanges_.size());
+  for (const auto& [order, id] : visibilityChanges_) {
+    const Entry& e = entries_[id];
+    if (MeshRenderer* r = e.renderer.get()) changes.emplace_back(e.renderer, r->visible_);
+  }
+  visibilityChanges_.clear();
 
   // Hooks go to every component of the object, disabled ones too: a trap re-enables itself this way.
   for (auto& [ref, now] : changes) {

@@ -16,11 +16,12 @@ class RenderBackend;
 
 // After the frame: works out which renderers the main camera sees, lets the back end draw (none by
 // default: headless), then sends OnVisible/OnInvisible to every component of each object whose
-// renderer changed, once per change.
+// renderer changed, once per change, in the order the renderers were added.
 //
-// A frame costs what moves: a renderer is tested against the view only when it or the camera moved.
-// Renderers standing still since the last gathering sit in a grid of cells; a cell wholly inside or
-// wholly outside the view settles all of its renderers at once, and only those in cells across the
+// A frame costs what moves: a renderer is looked at only when it moved, was shown, hidden, enabled
+// or disabled (it says so), or when the camera moved. Renderers standing still since the last
+// gathering sit in a grid of cells; a cell wholly inside or wholly outside the view settles all of
+// its renderers at once and is passed over while it stays so, and only those in cells across the
 // view's edge are tested one by one. The answer is the same as testing every renderer each frame.
 class RenderService : public WorldService {
  public:
@@ -28,7 +29,11 @@ class RenderService : public WorldService {
   ServiceStage stage() const override { return ServiceStage::Render; }
   void AfterFrame(float dt) override;
 
-  void Add(MeshRenderer& renderer);
+  // Returns the renderer's place, which it names in Changed.
+  uint32_t Add(MeshRenderer& renderer);
+  // The renderer at that place moved, changed its bounds, was shown, hidden, enabled, disabled or
+  // destroyed: it is looked at again after this frame.
+  void Changed(uint32_t entry);
   // Not owned; null draws nothing.
   void SetBackend(RenderBackend* backend) { backend_ = backend; }
   RenderBackend* backend() const { return backend_; }
@@ -43,26 +48,44 @@ class RenderService : public WorldService {
   void Collect(const Frustum& volume, float rigReach, std::vector<MeshRenderer*>& out) const;
 
  private:
+  static constexpr int kLoose = -1;    // the cell of a renderer tested on its own
+  static constexpr int kNowhere = -2;  // a free place
   struct Entry {
-    Ref<MeshRenderer> renderer;
-    uint64_t boxStamp = 0;  // of the bounds last tested
-    int cell = -1;          // -1 once it moved: tested on its own
-    uint64_t view = 0;      // the view it was last settled in
-    bool seen = false;      // the last view test
+    Ref<MeshRenderer> renderer;  // empty once the place is free
+    uint64_t order = 0;          // when it was added
+    uint64_t boxStamp = 0;       // of the bounds last tested
+    int cell = kNowhere;
+    uint32_t slot = 0;           // its index in its cell's members, or in loose_
+    uint64_t view = 0;           // the view it was last settled in
+    bool seen = false;           // the last view test
+    bool queued = false;         // in changed_
   };
   enum class Side : uint8_t { Outside, Inside, Across };
   struct Cell {
     Vec3 min, max;
     Side side = Side::Across;
+    std::vector<uint32_t> members;
   };
   void Gather();
-  void ClassifyCells(const Frustum& frustum);
+  // The cells whose side changed, or that lie across the view's edge.
+  void ClassifyCells(const Frustum& frustum, std::vector<uint32_t>& toVisit);
+  void Evaluate(uint32_t id, const std::optional<Frustum>& frustum);
+  void Release(uint32_t id);
+  void Unlink(Entry& e);
+  void LinkLoose(uint32_t id);
   static Side Classify(const Cell& cell, const Frustum& frustum);
 
   World& world_;
   RenderBackend* backend_ = nullptr;
   std::vector<Entry> entries_;
+  std::vector<uint32_t> free_;     // places to reuse
+  std::vector<uint32_t> changed_;  // places to look at again
+  std::vector<uint32_t> loose_;    // places in no cell
+  std::vector<uint32_t> processing_, toVisit_;  // scratch of AfterFrame
   std::vector<Cell> cells_;
+  std::vector<std::pair<uint64_t, uint32_t>> visibilityChanges_;  // (order, place) of this frame
+  size_t live_ = 0;
+  uint64_t nextOrder_ = 0;
   size_t ungridded_ = 0;  // entries added since the cells were last gathered
   std::optional<Frustum> lastFrustum_;
   uint64_t view_ = 0;  // bumped whenever the view changes

@@ -27,6 +27,7 @@ void Transform::Recompute() const {
 void Transform::MarkStale() {
   if (stale_) return;
   stale_ = true;
+  for (TransformWatcher* w : watchers_) w->WorldPoseStale();
   for (Transform* child : children_) child->MarkStale();
 }
 

@@ -11,6 +11,16 @@ namespace rescue {
 
 class SceneObject;
 
+// Told when a transform's world pose goes stale (its own change or an ancestor's), so a cache of
+// it is refreshed only when something moved. Not told again until the pose has been read.
+class TransformWatcher {
+ public:
+  virtual void WorldPoseStale() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 // Local pose relative to the parent. World values are cached: a local change or re-parent marks the
 // transform and its subtree stale, and a read recomputes only the stale part of its parent chain.
 // A stale transform's descendants are always stale too, so marking stops at the first stale node.
@@ -71,6 +81,10 @@ class Transform {
   bool IsChildOf(const Transform& other) const;
   int siblingIndex() const;
 
+  // Not owned; a watcher takes itself off before it goes.
+  void Watch(TransformWatcher& watcher) { watchers_.push_back(&watcher); }
+  void Unwatch(TransformWatcher& watcher) { std::erase(watchers_, &watcher); }
+
  private:
   friend class World;
   struct WorldPose {
@@ -98,6 +112,7 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::vector<TransformWatcher*> watchers_;
   mutable WorldPose world_;
   mutable Mat4 matrix_;
   mutable uint64_t version_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/scene/Checksum.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
 #include "platform/core/Log.h"
@@ -20,6 +21,7 @@ World::~World() {
   for (size_t i = 0; i < objects_.size(); ++i)
     if (!objects_[i]->destroyed_ && !objects_[i]->transform_.parent()) DestroyNow(*objects_[i]);
   CollectGarbage();
+  serviceCache_.clear();
   services_.clear();
 }
 
@@ -218,7 +220,13 @@ void World::RefreshActive(SceneObject& object, bool parentActive) {
 
 // ---------------------------------------------------------------- services
 
+size_t World::NextTypeSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 void World::InsertService(std::unique_ptr<WorldService> service) {
+  serviceCache_.clear();
   auto stage = service->stage();
   auto it = std::upper_bound(services_.begin(), services_.end(), stage,
                              [](ServiceStage s, const std::unique_ptr<WorldService>& e) { return s < e->stage(); });
@@ -358,7 +366,7 @@ void World::CollectGarbage() {
     std::erase_if(physicsStepHooks_, dead);
     // The indexes hold pointers that are about to be freed: those up to date drop them, the others
     // start again when next asked.
-    for (auto& [type, index] : typeIndex_) {
+    for (TypeIndex& index : typeIndex_) {
       // An index already out of date may hold pointers freed by an earlier collection: drop it whole.
       if (!index.valid || index.scanned != before) {
         index.valid = false;

@@ -94,11 +94,23 @@ class World {
   void SetPointerRouter(PointerRouter* router) { pointerRouter_ = router; }
 
   // --- services
+  // The first service that is an S, in stage order; remembered per type until a service is added,
+  // since components ask for theirs every frame.
   template <class S>
   S* Service() const {
-    for (auto& s : services_)
-      if (auto* t = dynamic_cast<S*>(s.get())) return t;
-    return nullptr;
+    const size_t slot = TypeSlot<S>();
+    if (slot >= serviceCache_.size()) serviceCache_.resize(slot + 1);
+    CachedService& cached = serviceCache_[slot];
+    if (!cached.known) {
+      cached.service = nullptr;
+      for (auto& s : services_)
+        if (auto* t = dynamic_cast<S*>(s.get())) {
+          cached.service = t;
+          break;
+        }
+      cached.known = true;
+    }
+    return static_cast<S*>(cached.service);
   }
   template <class S>
   S& AddService(std::unique_ptr<S> service) {
@@ -130,9 +142,18 @@ class World {
     size_t scanned = 0;       // components_ before this were looked at
     std::vector<std::pair<Component*, void*>> items;  // the component and its T*
   };
+  // A small number per C++ type, the same in every world: the slot of its index and cached service.
+  static size_t NextTypeSlot();
+  template <class T>
+  static size_t TypeSlot() {
+    static const size_t slot = NextTypeSlot();
+    return slot;
+  }
   template <class T>
   const std::vector<std::pair<Component*, void*>>& Indexed() const {
-    TypeIndex& index = typeIndex_[std::type_index(typeid(T))];
+    const size_t slot = TypeSlot<T>();
+    if (slot >= typeIndex_.size()) typeIndex_.resize(slot + 1);
+    TypeIndex& index = typeIndex_[slot];
     if (!index.valid) {
       index.items.clear();
       index.scanned = 0;
@@ -171,7 +192,12 @@ class World {
   // Those of components_ whose type has the hook, in the same order.
   std::vector<Component*> frameHooks_, afterFrameHooks_, physicsStepHooks_;
   uint64_t hierarchyGeneration_ = 1;                    // bumped whenever a parent changes
-  mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
+  mutable std::vector<TypeIndex> typeIndex_;  // by TypeSlot
+  struct CachedService {
+    bool known = false;
+    void* service = nullptr;  // the S* of the slot's type
+  };
+  mutable std::vector<CachedService> serviceCache_;  // by TypeSlot; cleared when a service is added
   std::vector<Component*> pendingFirstFrame_;
   std::vector<Component*> pendingCreate_;
   std::vector<SceneObject*> pendingDestroy_;

@@ -195,7 +195,7 @@ bool SeenByItself(const Frustum& f, const MeshRenderer& r, float grow = 0) {
 // A rig's box grown by the reach the back end asks for.
 float RigGrowth(const MeshRenderer& r, float reach) {
   const Vec3 s = r.transform().lossyScale();
-  return reach * std::abs(r.size.y) * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  return reach * std::abs(r.size().y) * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
 }
 
 }  // namespace
@@ -225,8 +225,8 @@ TEST(Visibility, SceneryInCellsAgreesWithTestingEachRendererEveryFrame) {
     o.transform().SetLocalPosition({rng.Range(-60.0f, 60.0f), rng.Range(0.0f, 4.0f), rng.Range(-20.0f, 140.0f)});
     o.transform().SetLocalRotation(Quat::Euler(0, rng.Range(0.0f, 360.0f), rng.Range(0.0f, 30.0f)));
     MeshRenderer& r = o.Add<MeshRenderer>();
-    r.mesh = static_cast<MeshKind>(rng.Range(0, 7));
-    r.size = {rng.Range(0.2f, 6.0f), rng.Range(0.2f, 6.0f), rng.Range(0.2f, 6.0f)};
+    r.SetMesh(static_cast<MeshKind>(rng.Range(0, 7)));
+    r.SetSize({rng.Range(0.2f, 6.0f), rng.Range(0.2f, 6.0f), rng.Range(0.2f, 6.0f)});
     all.emplace_back(&r);
   };
   for (int g = 0; g < 12; ++g) groups.push_back(&world.Create("group"));
@@ -253,7 +253,7 @@ TEST(Visibility, SceneryInCellsAgreesWithTestingEachRendererEveryFrame) {
     switch (frame % 7) {
       case 0: if (auto* r = pick()) r->transform().Translate({rng.Range(-8.0f, 8.0f), 0, rng.Range(-8.0f, 8.0f)}); break;
       case 1: groups[size_t(rng.Range(0, int(groups.size())))]->transform().Translate({rng.Range(-5.0f, 5.0f), 0, 0}); break;
-      case 2: if (auto* r = pick()) r->size = r->size * 2.5f; break;
+      case 2: if (auto* r = pick()) r->SetSize(r->size() * 2.5f); break;
       case 3: if (auto* r = pick()) r->object().SetActive(!r->object().activeSelf()); break;
       case 4: if (auto* r = pick()) r->SetEnabled(!r->enabled()); break;
       case 5: addRenderer(nullptr); break;
@@ -273,7 +273,7 @@ TEST(Visibility, SceneryInCellsAgreesWithTestingEachRendererEveryFrame) {
       seen += r->isVisible();
       ++checked;
       // A rig counts with its reach, in either view; the rest by their own boxes.
-      const float grow = r->mesh == MeshKind::Rig ? RigGrowth(*r, kReach) : 0;
+      const float grow = r->mesh() == MeshKind::Rig ? RigGrowth(*r, kReach) : 0;
       if (inList(collected, r) != SeenByItself(o, *r, grow)) ++collectMismatches;
       if (inList(visible, r) != (r->isVisible() || (grow > 0 && SeenByItself(f, *r, grow)))) ++collectMismatches;
       collectedCount += inList(collected, r);

@@ -143,8 +143,8 @@ void FrameBuilder::AddMeshes(MeshRenderer& r, uint8_t passes, FrameScene& out) {
   const size_t firstMesh = out.meshes.size();
   const Transform& t = r.transform();
   Mat4 base = Mat4::Trs(t.position(), t.rotation(), t.lossyScale());
-  const Vec3 s = r.size;
-  switch (r.mesh) {
+  const Vec3 s = r.size();
+  switch (r.mesh()) {
     case MeshKind::Box: out.meshes.push_back({Shape::Box, base * Mat4::Scaling(s), r.color}); break;
     case MeshKind::Sphere: out.meshes.push_back({Shape::Sphere, base * Mat4::Scaling({s.x, s.x, s.x}), r.color}); break;
     case MeshKind::Cylinder: out.meshes.push_back({Shape::Cylinder, base * Mat4::Scaling({s.x, s.y, s.x}), r.color}); break;

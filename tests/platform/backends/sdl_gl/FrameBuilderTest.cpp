@@ -31,8 +31,8 @@ class FrameBuilderTest : public ::testing::Test {
     SceneObject& o = world->Create("mesh");
     o.transform().SetPosition(pos);
     MeshRenderer& r = o.Add<MeshRenderer>();
-    r.mesh = kind;
-    r.size = size;
+    r.SetMesh(kind);
+    r.SetSize(size);
     return r;
   }
   FrameScene Build() {

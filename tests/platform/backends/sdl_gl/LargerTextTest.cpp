@@ -11,8 +11,8 @@
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/UiLayout.h"
 #include "platform/widgets/UiRect.h"
-#include "support/GameTestSupport.h"
 #include "progression/AccessibilitySettings.h"
+#include "support/GameTestSupport.h"
 #include "ui/UI_Manager.h"
 
 using namespace rescue;
