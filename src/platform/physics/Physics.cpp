@@ -117,6 +117,10 @@ struct PhysicsColliderSlot {
   ColliderShape built;
   bool inWorld = false;
   RigidBody* attached = nullptr;  // this step's, for live colliders
+  // This step's world shape from before the step, good while its transform has not moved since.
+  bool haveStepShape = false;
+  uint64_t stepShapeVersion = 0;
+  ColliderShape stepShape;
   // The world box of the shape last seen by the trigger pass, kept while the shape holds.
   bool haveBounds = false;
   ColliderShape boundsOf;
@@ -274,6 +278,7 @@ void Physics::SyncIn(float step) {
   // Colliders: attach solids to their bodies; static solids get their own object.
   for (Collider* c : colliders_) {
     PhysicsColliderSlot& slot = *c->physicsSlot_;
+    slot.haveStepShape = false;
     bool live = c->isLive();
     bool solid = live && !c->isTrigger;
     slot.attached = live ? attachedBody(*c) : nullptr;
@@ -288,6 +293,9 @@ void Physics::SyncIn(float step) {
       continue;
     }
     ColliderShape s = c->worldShape();
+    slot.haveStepShape = true;
+    slot.stepShapeVersion = c->transform().version();
+    slot.stepShape = s;
     if (!slot.object || !SameSolid(slot.built, s)) {
       im.Remove(slot);
       slot.object.reset();
@@ -327,6 +335,10 @@ void Physics::SyncIn(float step) {
     parts.clear();
     for (Collider* c : slot.solids) {
       ColliderShape s = c->worldShape();
+      PhysicsColliderSlot& cs = *c->physicsSlot_;
+      cs.haveStepShape = true;
+      cs.stepShapeVersion = c->transform().version();
+      cs.stepShape = s;
       s.centre = qi * (s.centre - p);
       s.rotation = (qi * s.rotation).Normalized();
       parts.push_back({s});
@@ -490,7 +502,9 @@ void Physics::FindTriggerContacts() {
     for (Collider* c : colliders_) {
       if (!c->isLive()) continue;
       PhysicsColliderSlot& slot = *c->physicsSlot_;
-      ColliderShape s = c->worldShape();
+      // Only bodies physics moved have moved since the step began.
+      ColliderShape s = slot.haveStepShape && slot.stepShapeVersion == c->transform().version() ? slot.stepShape
+                                                                                                 : c->worldShape();
       if (!slot.haveBounds || !SameShape(slot.boundsOf, s)) {
         slot.boundsOf = s;
         slot.bounds = s.WorldBounds();
