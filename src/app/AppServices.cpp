@@ -24,8 +24,6 @@ Status UseDataDirectory(World& world, const std::filesystem::path& dataDir) {
 
 std::future<std::unique_ptr<AudioOutput>> StartOpeningSoundDevice(const AppOptions& options) {
   if (options.headless || options.mute) return {};
-  // Its environment is set here, before the worker runs: setting it beside a reader is a race.
-  OpenAlAudioOutput::QuietLibraryLog();
   return std::async(std::launch::async, [] {
     CLocaleOnThisThread cLocale;
     return OpenAlAudioOutput::Open();
@@ -50,6 +48,12 @@ void QuietDisplayProbe(const AppOptions& options) {
 void SkipComposeTable(const AppOptions& options) {
   if (options.headless) return;
   setenv("XCOMPOSEFILE", "/dev/null", 0);
+}
+
+void PrepareEnvironment(const AppOptions& options) {
+  QuietDisplayProbe(options);
+  SkipComposeTable(options);
+  if (!options.headless && !options.mute) OpenAlAudioOutput::QuietLibraryLog();
 }
 
 }  // namespace rescue

@@ -18,7 +18,7 @@ class World;
 Status UseDataDirectory(World& world, const std::filesystem::path& dataDir);
 
 // Opens the sound device on a worker unless the run is headless or muted (no device: the null
-// output, with one warning); the window opens meanwhile.
+// output, with one warning); the window opens meanwhile. PrepareEnvironment comes first.
 std::future<std::unique_ptr<AudioOutput>> StartOpeningSoundDevice(const AppOptions& options);
 // Puts the opened device in, waiting for it if need be; called once the window is open, before
 // the first frame, so no sound of the game goes to the null output. Does nothing for no device.
@@ -33,5 +33,10 @@ void QuietDisplayProbe(const AppOptions& options);
 // named in XCOMPOSEFILE is left alone. Call before any other thread starts: it sets the
 // environment.
 void SkipComposeTable(const AppOptions& options);
+
+// All of the above, and the sound library's quiet log: what the window system and the sound
+// device read from the environment. Called first, before any other thread starts: setting the
+// environment beside a reader is a race, and the start runs workers beside the window.
+void PrepareEnvironment(const AppOptions& options);
 
 }  // namespace rescue

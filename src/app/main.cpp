@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
 
   // Debug lines are for developers; a player sees what concerns him.
   Log::SetMinimumLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
-  QuietDisplayProbe(options);
-  SkipComposeTable(options);
+  PrepareEnvironment(options);
 
   auto assets = FindAssetsFolder(options.assets);
   if (!assets.ok()) return Fail(assets.error());

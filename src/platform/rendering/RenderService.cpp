@@ -161,11 +161,10 @@ void RenderService::Evaluate(uint32_t id, const std::optional<Frustum>& frustum)
 
 namespace {
 
-// A rig's box grown by its reach: a cube around its centre, turned with it.
+// A rig's box grown by its reach.
 bool RigReaches(const Frustum& frustum, const MeshRenderer& r, float rigReach) {
   const WorldBox& box = r.worldBounds();
-  const Vec3 s = r.transform().lossyScale();
-  const float grow = rigReach * std::abs(r.size().y) * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  const float grow = RenderService::RigGrowth(r, rigReach);
   const Vec3 h = box.halfExtents + Vec3(grow, grow, grow);
   return frustum.Intersects(box.center, box.axes, h);
 }
@@ -177,6 +176,11 @@ void InMakingOrder(std::vector<MeshRenderer*>& out, size_t from) {
 }
 
 }  // namespace
+
+float RenderService::RigGrowth(const MeshRenderer& rig, float rigReach) {
+  const Vec3 s = rig.transform().lossyScale();
+  return rigReach * std::abs(rig.size().y) * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+}
 
 void RenderService::CollectVisible(float rigReach, std::vector<MeshRenderer*>& out) const {
   const size_t from = out.size();

@@ -46,6 +46,8 @@ class RenderService : public WorldService {
   // Those whose bounds meet `volume` (the box a shadow map covers, say); the cells settle whole
   // groups of still scenery.
   void Collect(const Frustum& volume, float rigReach, std::vector<MeshRenderer*>& out) const;
+  // Metres a rig's box grows on every side by its reach.
+  static float RigGrowth(const MeshRenderer& rig, float rigReach);
 
  private:
   static constexpr int kLoose = -1;    // the cell of a renderer tested on its own

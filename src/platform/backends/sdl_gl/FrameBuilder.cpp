@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/backends/sdl_gl/GlRenderer.h"
+#include "platform/backends/sdl_gl/ShadowCasters.h"
 #include "platform/backends/sdl_gl/UiBatch.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
@@ -125,9 +126,19 @@ void FrameBuilder::ChooseRenderers(World& world, const FrameScene& scene) {
   inView_.clear();
   casters_.clear();
   service->CollectVisible(kRigReach, inView_);
-  // What the shadow map covers; the margin takes in the texel snapping of any map size.
-  const float texel = 2 * scene.shadowDistance / float(kShadowMapSize);
-  service->Collect(ClipVolume(ShadowViewProjection(scene, kShadowMapSize), 2 * texel + 0.05f), kRigReach, casters_);
+  // Casters only where their shadows fall on what the view shows.
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (const MeshRenderer* r : inView_) {
+    const WorldBox& box = r->worldBounds();
+    const float grow = r->mesh() == MeshKind::Rig ? RenderService::RigGrowth(*r, kRigReach) : 0;
+    const Vec3 h = box.aabbHalfExtents + Vec3(grow, grow, grow);
+    lo = {std::min(lo.x, box.center.x - h.x), std::min(lo.y, box.center.y - h.y), std::min(lo.z, box.center.z - h.z)};
+    hi = {std::max(hi.x, box.center.x + h.x), std::max(hi.y, box.center.y + h.y), std::max(hi.z, box.center.z + h.z)};
+  }
+  if (!inView_.empty())
+    if (auto volume = ShadowCasterVolume(CameraViewProjection(scene), ShadowViewProjection(scene, kShadowMapSize), lo, hi,
+                                         kShadowMapSize))
+      service->Collect(*volume, kRigReach, casters_);
   // Both lists are in the order the renderers were made; so is the merge, as the picture was drawn.
   size_t v = 0, c = 0;
   while (v < inView_.size() || c < casters_.size()) {

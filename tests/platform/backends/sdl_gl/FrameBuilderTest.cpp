@@ -56,7 +56,7 @@ TEST_F(FrameBuilderTest, MeshesTakeTheirSizeColourAndPlace) {
   cam.SetTag("MainCamera");
   cam.transform().SetPosition({0, 2, -8});
   cam.Add<Camera>().fieldOfView = 40;
-  MeshRenderer& box = Mesh(MeshKind::Box, {2, 1, 3}, {5, 0, 0});
+  MeshRenderer& box = Mesh(MeshKind::Box, {2, 1, 3}, {0.5f, 0, 0});
   box.color = Color::Red();
   Mesh(MeshKind::Capsule, {1, 3, 1}, {0, 1.5f, 0});
   MeshRenderer& hidden = Mesh(MeshKind::Sphere, {1, 1, 1});
@@ -69,7 +69,7 @@ TEST_F(FrameBuilderTest, MeshesTakeTheirSizeColourAndPlace) {
   EXPECT_EQ(s.meshes[0].shape, Shape::Box);
   EXPECT_EQ(s.meshes[0].color, Color::Red());
   Vec3 far = Corner(s.meshes[0], {0.5f, 0.5f, 0.5f});
-  EXPECT_NEAR(far.x, 6, 1e-4);
+  EXPECT_NEAR(far.x, 1.5f, 1e-4);
   EXPECT_NEAR(far.y, 0.5f, 1e-4);
   EXPECT_NEAR(far.z, 1.5f, 1e-4);
   // The capsule spans its height: top of the upper sphere at 3, bottom of the lower one at 0.
@@ -179,16 +179,17 @@ TEST_F(FrameBuilderTest, CanvasesBecomeScreenAndWorldLayers) {
   EXPECT_NEAR((origin - Vec3(1, 2, 3)).Magnitude(), 0, 1e-4);
 }
 
-// The frame draws what the camera sees in its view and what the shadow map covers into the shadows,
-// each renderer in the order it was made (the order the picture has always been drawn in); the rest
-// is left out. A rig counts by its reach, so an arm poking into view from outside is still drawn.
+// The frame draws what the camera sees in its view, and into the shadow map what casts a shadow on
+// that, each renderer in the order it was made (the order the picture has always been drawn in);
+// the rest is left out. A rig counts by its reach, so an arm poking into view from outside is still drawn.
 TEST_F(FrameBuilderTest, OnlyWhatTheViewOrTheShadowMapTakesInIsDrawnInThatPass) {
   SceneObject& cam = world->Create("cam");
   cam.SetTag("MainCamera");
   cam.transform().SetPosition({0, 10, -10});
   cam.transform().SetEulerAngles({45, 0, 0});
   Camera& camera = cam.Add<Camera>();
-  MeshRenderer& side = Mesh(MeshKind::Box, {1, 1, 1}, {14, 0, 10});  // beside the view, its shadow in it
+  // A tall post beside the view: the light, from above and the right, lays its shadow across the view.
+  MeshRenderer& side = Mesh(MeshKind::Box, {1, 30, 1}, {9, 15, 10});
   side.color = Color::Red();
   MeshRenderer& front = Mesh(MeshKind::Box, {1, 1, 1}, {0, 0, 10});
   front.color = Color::Green();

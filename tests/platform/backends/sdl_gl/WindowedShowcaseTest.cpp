@@ -188,6 +188,16 @@ TEST_F(WindowedShowcase, AScreenshotThatCannotBeWrittenFailsTheRun) {
   }
 }
 
+// The world is filled while the window opens: a start that cannot be made still ends with its own
+// message and status, and the window that opened meanwhile closes cleanly.
+TEST_F(WindowedShowcase, AStartSceneThatCannotLoadEndsTheWindowedRunWithItsMessage) {
+  auto r = test::RunGame({"--scene", "No Such Scene", "--window", "414x800", "--mute", "--data-dir", dir.string(),
+                          "--screenshot", (dir / "never.png").string(), "--at", "1"});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("No Such Scene"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
+}
+
 // A script drives the windowed game: its click goes through the event system of the running window.
 TEST_F(WindowedShowcase, ScriptedClickInTheWindowChangesTheLabel) {
   auto scriptFile = dir / "click.json";
