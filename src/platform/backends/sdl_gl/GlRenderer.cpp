@@ -225,6 +225,7 @@ struct GlRenderer::Impl {
   std::array<GLint, kShapeCount> shapeFirst{};  // first index
   std::array<GLsizei, kShapeCount> shapeCount{};
   std::vector<float> instanceData;
+  std::vector<float> uploadedInstances;  // what the instance buffer holds
   // Per pass (view, shadow map) and shape: the first instance and how many.
   using Ranges = std::array<std::pair<size_t, size_t>, kShapeCount>;
   Ranges viewRanges{}, shadowRanges{};
@@ -445,8 +446,12 @@ RenderStats GlRenderer::Render(const FrameScene& scene, const Letterbox& lb) {
 
   d.FillInstances(scene);
   stats.meshInstances = int(scene.meshes.size());
-  glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.instanceData.size() * sizeof(float)), d.instanceData.data(), GL_STREAM_DRAW);
+  // A frame that draws what the last one drew (a still view, a paused game) leaves the buffer be.
+  if (d.instanceData != d.uploadedInstances) {
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.instanceData.size() * sizeof(float)), d.instanceData.data(), GL_STREAM_DRAW);
+    d.uploadedInstances = d.instanceData;
+  }
 
   Mat4 lightVp = ShadowViewProjection(scene, d.shadowSize);
   Mat4 viewProj = CameraViewProjection(scene);
