@@ -37,7 +37,45 @@ bool Pending(unsigned char state) {
          state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+bool ZeroBits(const float* v) {
+  static constexpr float kZero[3] = {0, 0, 0};
+  return std::memcmp(v, kZero, sizeof(kZero)) == 0;
+}
+
+// Standing with no move target: the crowd plans nothing for it and only keeps it from overlapping.
+bool Idle(const dtCrowdAgent& ag) {
+  return ag.active && ag.state == DT_CROWDAGENT_STATE_WALKING && ag.targetState == DT_CROWDAGENT_TARGET_NONE &&
+         ZeroBits(ag.vel) && ZeroBits(ag.nvel) && ZeroBits(ag.dvel);
+}
+
+bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
+  return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
+         a.maxSpeed == b.maxSpeed && a.collisionQueryRange == b.collisionQueryRange &&
+         a.pathOptimizationRange == b.pathOptimizationRange && a.separationWeight == b.separationWeight &&
+         a.updateFlags == b.updateFlags && a.obstacleAvoidanceType == b.obstacleAvoidanceType &&
+         a.queryFilterType == b.queryFilterType;
+}
+
 }  // namespace
+
+// An idle agent's state after a crowd step that left it where it was.
+struct Navigation::Rest {
+  bool settled = false;
+  float npos[3] = {0, 0, 0};
+  dtPolyRef poly = 0;
+  dtCrowdAgentParams params{};
+};
+
+// An agent in the crowd as the parking pass sees it.
+struct Navigation::Spot {
+  int slot;
+  float x, z;
+  float reach;   // its neighbour search's half width (m)
+  float radius;
+  bool idle;
+  bool quiet = false;   // nobody walks within reach, nobody touches it
+  bool parked = false;
+};
 
 Navigation::Navigation(World& world) : world_(world) {}
 
@@ -92,6 +130,7 @@ void Navigation::ClearMesh() {
   dtFreeCrowd(crowd_);
   crowd_ = nullptr;
   slots_.clear();
+  rest_.clear();
   mesh_.reset();
   ++meshGeneration_;
 }
@@ -131,6 +170,7 @@ void Navigation::RebuildCrowd(int capacity, float maxRadius) {
   avoid.adaptiveDepth = 2;
   crowd_->setObstacleAvoidanceParams(0, &avoid);
   slots_.assign(static_cast<size_t>(capacity_), nullptr);
+  rest_.assign(static_cast<size_t>(capacity_), Rest{});
   for (NavAgent* a : agents_)
     if (Participates(*a)) Join(*a);
 }
@@ -181,6 +221,7 @@ bool Navigation::Join(NavAgent& agent) {
     return false;
   }
   slots_[static_cast<size_t>(index)] = &agent;
+  rest_[static_cast<size_t>(index)] = Rest{};
   agent.crowdIndex_ = index;
   agent.lastSpeedField_ = agent.speed;
   agent.targetRequested_ = false;
@@ -195,6 +236,7 @@ void Navigation::Leave(NavAgent& agent, bool forget) {
   if (agent.crowdIndex_ >= 0) {
     if (crowd_) crowd_->removeAgent(agent.crowdIndex_);
     if (static_cast<size_t>(agent.crowdIndex_) < slots_.size()) slots_[static_cast<size_t>(agent.crowdIndex_)] = nullptr;
+    if (static_cast<size_t>(agent.crowdIndex_) < rest_.size()) rest_[static_cast<size_t>(agent.crowdIndex_)] = Rest{};
     agent.crowdIndex_ = -1;
   }
   agent.targetRequested_ = false;
@@ -361,7 +403,12 @@ void Navigation::BeforeFrame(float dt) {
   for (size_t i = 0; i < slots_.size(); ++i)
     if (NavAgent* a = slots_[i]) BeforeStep(*a, dt);
   int steps = std::min(4, std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep))));
-  for (int s = 0; s < steps; ++s) crowd_->update(dt / static_cast<float>(steps), nullptr);
+  for (int s = 0; s < steps; ++s) {
+    const float step = dt / static_cast<float>(steps);
+    ParkSettled();
+    crowd_->update(step, nullptr);
+    AfterCrowdStep(step);
+  }
   for (size_t i = 0; i < slots_.size(); ++i)
     if (NavAgent* a = slots_[i]) AfterStep(*a, dt);
 }
@@ -452,6 +499,125 @@ void Navigation::AfterStep(NavAgent& agent, float dt) {
   if (flat.Magnitude() > 0.1f && agent.angularSpeed > 0) {
     Quat want = Quat::LookRotation(flat.Normalized());
     t.SetRotation(Quat::RotateTowards(t.rotation(), want, agent.angularSpeed * dt));
+  }
+}
+
+// ---------------------------------------------------------------- settled agents
+
+// An idle agent no walker can see, and that touches nobody, comes out of a crowd step exactly as it
+// went in, once it has been seen to: the step pushes it nowhere, and sliding it along the mesh to
+// where it stands leaves it there. Such an agent sits the step out (the crowd skips inactive
+// slots), which a level full of waiting prisoners and guards pays for every frame otherwise. It
+// must be invisible to every agent that does step: the crowd finds neighbours through a grid, so
+// "out of reach" means no grid cell of one can fall in the other's search, with a cell to spare.
+// A cluster of settled agents sits out together, and any agent stepping near one brings it back.
+void Navigation::ParkSettled() {
+  parked_.clear();
+  watched_.clear();
+  spots_.clear();
+  bool anyIdle = false;
+  float widest = 0, largest = 0;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (!slots_[i]) continue;
+    const dtCrowdAgent* ag = crowd_->getAgent(static_cast<int>(i));
+    if (!ag->active) continue;
+    Spot s{static_cast<int>(i), ag->npos[0], ag->npos[2], ag->params.collisionQueryRange, ag->params.radius, Idle(*ag)};
+    anyIdle = anyIdle || s.idle;
+    widest = std::max(widest, s.reach);
+    largest = std::max(largest, s.radius);
+    spots_.push_back(s);
+  }
+  if (!anyIdle) return;
+  const float spare = 2 * crowd_->getGrid()->getCellSize() + 0.01f;
+  // The box of everything some agents' searches can reach, widened by the widest search, so that
+  // an agent outside it is out of reach of all of them.
+  struct Box {
+    float x0 = 1, x1 = -1, z0 = 1, z1 = -1;
+    bool Holds(const Spot& p) const { return p.x >= x0 && p.x <= x1 && p.z >= z0 && p.z <= z1; }
+  };
+  auto boxOf = [&](auto&& counts) {
+    Box b;
+    bool any = false;
+    for (const Spot& o : spots_) {
+      if (!counts(o)) continue;
+      const float d = o.reach + widest + spare;
+      b.x0 = any ? std::min(b.x0, o.x - d) : o.x - d;
+      b.x1 = any ? std::max(b.x1, o.x + d) : o.x + d;
+      b.z0 = any ? std::min(b.z0, o.z - d) : o.z - d;
+      b.z1 = any ? std::max(b.z1, o.z + d) : o.z + d;
+      any = true;
+    }
+    return b;
+  };
+  // Quiet: no walker within reach, nobody touching (neighbours along x, a short way either side).
+  const Box walkers = boxOf([](const Spot& o) { return !o.idle; });
+  bool anyAway = false;
+  for (Spot& p : spots_) {
+    p.quiet = p.idle && !walkers.Holds(p);  // so far
+    anyAway = anyAway || p.quiet;
+  }
+  if (!anyAway) {  // a crowd in one fight: everyone steps
+    for (const Spot& p : spots_) rest_[static_cast<size_t>(p.slot)].settled = false;
+    return;
+  }
+  std::sort(spots_.begin(), spots_.end(), [](const Spot& a, const Spot& b) { return a.x < b.x; });
+  for (size_t i = 0; i < spots_.size(); ++i) {
+    Spot& p = spots_[i];
+    if (!p.quiet) continue;
+    auto touches = [&p](const Spot& o) {
+      const float d = p.radius + o.radius + 0.1f;
+      return (p.x - o.x) * (p.x - o.x) + (p.z - o.z) * (p.z - o.z) <= d * d;
+    };
+    const float near = p.radius + largest + 0.1f;
+    bool alone = true;
+    for (size_t j = i; alone && j-- > 0 && p.x - spots_[j].x <= near;) alone = !touches(spots_[j]);
+    for (size_t j = i + 1; alone && j < spots_.size() && spots_[j].x - p.x <= near; ++j) alone = !touches(spots_[j]);
+    p.quiet = alone;
+    if (!alone || !parkSettled_) continue;
+    const Rest& r = rest_[static_cast<size_t>(p.slot)];
+    const dtCrowdAgent* ag = crowd_->getAgent(p.slot);
+    p.parked = r.settled && std::memcmp(r.npos, ag->npos, sizeof(r.npos)) == 0 && r.poly == ag->corridor.getFirstPoly() &&
+               SameParams(r.params, ag->params);
+  }
+  // Whoever steps must not see a parked agent; each one brought back may bring back more.
+  for (bool changed = true; changed;) {
+    changed = false;
+    const Box steppers = boxOf([](const Spot& o) { return !o.parked; });
+    for (Spot& p : spots_)
+      if (p.parked && steppers.Holds(p)) {
+        p.parked = false;
+        changed = true;
+      }
+  }
+  for (const Spot& p : spots_) {
+    if (p.parked) {
+      crowd_->getEditableAgent(p.slot)->active = false;
+      parked_.push_back(p.slot);
+      continue;
+    }
+    Rest& r = rest_[static_cast<size_t>(p.slot)];
+    r.settled = false;
+    if (!p.quiet) continue;
+    // Watched through this step: settled if it comes out where it went in.
+    const dtCrowdAgent* ag = crowd_->getAgent(p.slot);
+    std::memcpy(r.npos, ag->npos, sizeof(r.npos));
+    r.poly = ag->corridor.getFirstPoly();
+    r.params = ag->params;
+    watched_.push_back(p.slot);
+  }
+}
+
+void Navigation::AfterCrowdStep(float dt) {
+  for (int slot : parked_) {
+    dtCrowdAgent* ag = crowd_->getEditableAgent(slot);
+    ag->active = true;
+    ag->targetReplanTime += dt;  // the one thing the step does to an agent standing still
+  }
+  for (int slot : watched_) {
+    Rest& r = rest_[static_cast<size_t>(slot)];
+    const dtCrowdAgent* ag = crowd_->getAgent(slot);
+    r.settled = Idle(*ag) && std::memcmp(r.npos, ag->npos, sizeof(r.npos)) == 0 && r.poly == ag->corridor.getFirstPoly() &&
+                SameParams(r.params, ag->params);
   }
 }
 

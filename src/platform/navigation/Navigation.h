@@ -17,6 +17,7 @@
 
 class dtCrowd;
 struct dtCrowdAgentParams;
+struct dtCrowdAgent;
 
 namespace rescue {
 
@@ -52,6 +53,12 @@ class Navigation : public WorldService {
   // Line segments for a debug overlay: the mesh's polygon edges and each agent's way ahead.
   std::vector<NavDebugLine> DebugLines(bool meshEdges = true, bool agentPaths = true) const;
 
+  // Idle agents settled far from anyone moving sit out the crowd's step: the step would leave them
+  // exactly as they are. On by default; off only to show that it changes nothing.
+  void SetParkSettledAgents(bool on) { parkSettled_ = on; }
+  // Agents that sat out the last crowd step.
+  int parkedCount() const { return static_cast<int>(parked_.size()); }
+
  private:
   friend class NavAgent;
   // Agent side.
@@ -73,6 +80,9 @@ class Navigation : public WorldService {
   void BeforeStep(NavAgent& agent, float dt);
   void AfterStep(NavAgent& agent, float dt);
   void ZeroVelocity(NavAgent& agent);
+  // Around each crowd step: which settled agents sit it out, and which idle ones show they are settled.
+  void ParkSettled();
+  void AfterCrowdStep(float dt);
   // The agent Get<NavAgent> finds on an object, remembered while it lives: physics asks for every
   // body at every step.
   NavAgent* AgentOn(SceneObject& object);
@@ -90,6 +100,13 @@ class Navigation : public WorldService {
   std::vector<NavAgent*> slots_;    // crowd slot -> agent
   bool poseQuerySet_ = false;
   std::unordered_map<const SceneObject*, Ref<NavAgent>> agentOn_;
+  // Per crowd slot: the state an idle agent was left in by a step that did not move it.
+  struct Rest;
+  std::vector<Rest> rest_;
+  struct Spot;
+  std::vector<Spot> spots_;
+  std::vector<int> parked_, watched_;
+  bool parkSettled_ = true;
 };
 
 }  // namespace rescue

@@ -5,6 +5,8 @@
 #include "platform/core/MathUtil.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace rescue;
 using namespace rescue::navtest;
@@ -320,4 +322,46 @@ TEST(NavAgent, FarOffPointsFromGameCodeAreClampedToTheWorldBeforeTheMeshSeesThem
   w.Run(0.5f);
   Vec3 at = a.transform().position();
   EXPECT_TRUE(std::fabs(at.x) <= 10.5f && std::fabs(at.z) <= 10.5f) << at.x << ", " << at.z;
+}
+
+// Idle agents far from anyone walking sit out the crowd's step; that must change nothing. The same
+// scene runs with and without it, bit for bit: a walker heads into a standing group and shoves it,
+// and a lone agent left standing for a while sets off later.
+TEST(NavAgent, SettledAgentsSittingOutTheCrowdStepChangeNothing) {
+  struct Scene {
+    NavWorld w;
+    std::vector<NavAgent*> agents;
+    explicit Scene(bool park) {
+      w.nav().SetParkSettledAgents(park);
+      w.Bake(OpenFloor(60));
+      for (Vec3 at : {Vec3{-15, 0, 0.2f}, Vec3{0, 0, 0}, Vec3{1.3f, 0, 0}, Vec3{0, 0, 1.3f}, Vec3{14, 0, 8}})
+        agents.push_back(&w.Agent(at));
+      agents[0]->SetDestination({0, 0, 0});  // where a member of the group stands
+    }
+  };
+  Scene parked(true), stepped(false);
+  const Vec3 groupStart = parked.agents[1]->transform().position();
+  int mostParked = 0, fewestParkedWhilePassing = 100;
+  float groupPushed = 0;
+  for (int frame = 0; frame < 12 * 60; ++frame) {
+    if (frame == 5 * 60)
+      for (Scene* s : {&parked, &stepped}) s->agents[4]->SetDestination({4, 0, 8});
+    parked.w.world->Tick(kDt);
+    stepped.w.world->Tick(kDt);
+    for (size_t i = 0; i < parked.agents.size(); ++i) {
+      Vec3 p = parked.agents[i]->transform().position(), q = stepped.agents[i]->transform().position();
+      Vec3 v = parked.agents[i]->velocity(), u = stepped.agents[i]->velocity();
+      ASSERT_EQ(std::memcmp(&p, &q, sizeof p), 0) << "agent " << i << " at frame " << frame;
+      ASSERT_EQ(std::memcmp(&v, &u, sizeof v), 0) << "agent " << i << " at frame " << frame;
+    }
+    ASSERT_EQ(stepped.w.nav().parkedCount(), 0);
+    mostParked = std::max(mostParked, parked.w.nav().parkedCount());
+    if (Flat(parked.agents[0]->transform().position(), groupStart) < 2)
+      fewestParkedWhilePassing = std::min(fewestParkedWhilePassing, parked.w.nav().parkedCount());
+    groupPushed = std::max(groupPushed, Flat(parked.agents[1]->transform().position(), groupStart));
+  }
+  EXPECT_EQ(mostParked, 4) << "the group and the lone agent sat out while the walker was far";
+  EXPECT_EQ(fewestParkedWhilePassing, 0) << "the walker's coming brought the group back";
+  EXPECT_GT(groupPushed, 0.01f) << "the walker pushed the group";
+  EXPECT_LT(Flat(parked.agents[4]->transform().position(), {4, 0, 8}), 0.2f);
 }
