@@ -41,10 +41,15 @@ void ParticleEffect::OnCreate() {
     seeded_ = true;
   }
   if (!registered_) {
-    if (auto* s = world().Service<ParticleService>()) s->Add(*this);
+    service_ = world().Service<ParticleService>();
     registered_ = true;
   }
   if (playOnCreate) Play();
+  Wake();  // also what a Play before its creation left pending
+}
+
+void ParticleEffect::Wake() {
+  if (service_) service_->Wake(*this);
 }
 
 void ParticleEffect::OnShown() {
@@ -61,6 +66,7 @@ void ParticleEffect::Play() {
   emitDebt_ = 0;
   if (created() && object().activeInHierarchy()) Emit(burst);
   else burstPending_ = true;
+  Wake();
 }
 
 void ParticleEffect::Stop() { emitting_ = false; }

@@ -11,6 +11,8 @@
 
 namespace rescue {
 
+class ParticleService;
+
 // One live particle, in world space.
 struct Particle {
   Vec3 position;
@@ -63,6 +65,8 @@ class ParticleEffect : public Component {
   void OnHidden() override;
 
  private:
+  friend class ParticleService;
+  void Wake();
   float densityCarry_ = 0;  // the share of emitted particles a density below 1 still owes
   void Emit(int count);
 
@@ -72,6 +76,8 @@ class ParticleEffect : public Component {
   bool emitting_ = false;
   bool burstPending_ = false;
   bool registered_ = false;
+  bool awake_ = false;                // simulated by the service
+  ParticleService* service_ = nullptr;
   float cycleTime_ = 0;
   float emitDebt_ = 0;
 };

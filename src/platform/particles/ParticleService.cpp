@@ -7,13 +7,23 @@
 
 namespace rescue {
 
-void ParticleService::Add(ParticleEffect& effect) { effects_.emplace_back(&effect); }
+void ParticleService::Wake(ParticleEffect& effect) {
+  if (effect.awake_) return;
+  effect.awake_ = true;
+  awake_.emplace_back(&effect);
+}
 
 void ParticleService::AfterFrame(float dt) {
-  std::erase_if(effects_, [](const Ref<ParticleEffect>& e) { return !e; });
   // A disabled effect keeps simulating what it has, as a paused emitter would look wrong frozen in air.
-  for (size_t i = 0; i < effects_.size(); ++i)
-    if (ParticleEffect* e = effects_[i].get(); e && e->object().activeInHierarchy()) e->Simulate(dt);
+  for (size_t i = 0; i < awake_.size(); ++i)
+    if (ParticleEffect* e = awake_[i].get(); e && e->object().activeInHierarchy()) e->Simulate(dt);
+  std::erase_if(awake_, [](const Ref<ParticleEffect>& ref) {
+    ParticleEffect* e = ref.get();
+    if (!e) return true;
+    if (e->IsPlaying() || e->burstPending_) return false;
+    e->awake_ = false;
+    return true;
+  });
 }
 
 }  // namespace rescue

@@ -33,6 +33,8 @@ class Component : public Referable {
   ~Component() override = default;
 
   SceneObject& object() const { return *object_; }
+  // False while it is being made, before it is put on an object.
+  bool attached() const { return object_ != nullptr; }
   Transform& transform() const;
   World& world() const;
   const Clock& clock() const;

@@ -1,6 +1,8 @@
 #include "platform/widgets/Canvas.h"
 
+#include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
 
 namespace rescue {
 
@@ -16,6 +18,38 @@ float Canvas::DrawScale(Vec3 cameraPosition) const {
   if (mode_ == CanvasMode::Screen || keepSizeBeyond_ <= 0) return 1;
   const float distance = (transform().position() - cameraPosition).Magnitude();
   return distance > keepSizeBeyond_ ? distance / keepSizeBeyond_ : 1;
+}
+
+namespace {
+uint64_t g_layoutStamps = 0;
+// Bumped whenever a canvas comes or goes, in any world.
+uint64_t g_canvasGeneration = 1;
+}  // namespace
+
+Canvas::Canvas() : layoutStamp_(++g_layoutStamps) {}
+
+void Canvas::MarkLayoutStale() { layoutStamp_ = ++g_layoutStamps; }
+
+void Canvas::OnCreate() {
+  ++g_canvasGeneration;
+  Widget::OnCreate();
+}
+
+void Canvas::OnDestroyed() {
+  ++g_canvasGeneration;
+  Widget::OnDestroyed();
+}
+
+bool Canvas::HasCanvasAbove() const {
+  const uint64_t hierarchy = world().hierarchyGeneration();
+  if (aboveHierarchy_ != hierarchy || aboveCanvases_ != g_canvasGeneration) {
+    above_ = false;
+    for (const Transform* t = transform().parent(); t && !above_; t = t->parent())
+      above_ = t->object().Get<Canvas>() != nullptr;
+    aboveHierarchy_ = hierarchy;
+    aboveCanvases_ = g_canvasGeneration;
+  }
+  return above_;
 }
 
 void Canvas::Describe(Fields<Canvas>& f) {

@@ -18,6 +18,7 @@ RESCUE_ENUM_NAMES(CanvasMode, {CanvasMode::Screen, "screen"}, {CanvasMode::World
 // World canvases are drawn but never hit by the pointer.
 class Canvas : public Widget {
  public:
+  Canvas();
   static constexpr float kScreenWidth = 828;
   static constexpr float kScreenHeight = 1600;
 
@@ -45,7 +46,20 @@ class Canvas : public Widget {
 
   static void Describe(Fields<Canvas>& f);
 
+  // Changes, to a number no canvas had before, whenever something in its tree changed its layout.
+  uint64_t layoutStamp() const { return layoutStamp_; }
+  void MarkLayoutStale();
+  // A canvas on an object above this one (enabled or not): then this one is laid out as part of it.
+  bool HasCanvasAbove() const;
+
+  void OnCreate() override;
+  void OnDestroyed() override;
+
  private:
+  uint64_t layoutStamp_;
+  mutable uint64_t aboveHierarchy_ = 0;  // the hierarchy and canvas generations `above_` holds for
+  mutable uint64_t aboveCanvases_ = 0;
+  mutable bool above_ = false;
   CanvasMode mode_ = CanvasMode::Screen;
   int sortOrder_ = 0;
   bool faceCamera_ = true;

@@ -36,9 +36,9 @@ Parts PartsOf(const SceneObject& object) {
   return p;
 }
 
-bool HasCanvasAbove(const SceneObject& object) {
-  for (const Transform* t = object.transform().parent(); t; t = t->parent())
-    if (t->object().Get<Canvas>()) return true;
+bool AnyMovedByHand(const std::vector<UiElement>& elements) {
+  for (const UiElement& e : elements)
+    if (e.rect && e.rect->MovedSinceLayout()) return true;
   return false;
 }
 
@@ -61,7 +61,8 @@ EventSystem::EventSystem(World& world) : world_(world) { world_.SetPointerRouter
 EventSystem::~EventSystem() { world_.SetPointerRouter(nullptr); }
 
 void EventSystem::ComponentDestroyed(Component& component) {
-  if (dynamic_cast<Widget*>(&component)) valid_ = false;
+  // A created widget marked its canvas tree as it went (OnDestroyed); one never created did not.
+  if (auto* w = dynamic_cast<Widget*>(&component); w && !w->created()) valid_ = false;
 }
 
 void EventSystem::AfterFrame(float) {
@@ -70,28 +71,42 @@ void EventSystem::AfterFrame(float) {
 }
 
 const std::vector<UiElement>& EventSystem::Elements() {
-  bool stale = !valid_ || builtHierarchy_ != world_.hierarchyGeneration() || builtGeneration_ != Widget::generation();
-  // An element moved through its transform shows once a frame, as before; finding that out is a
-  // walk over the laid-out list, far cheaper than laying everything out again.
-  if (!stale && checkedFrame_ != world_.clock().frameCount()) {
+  if (!valid_ || builtHierarchy_ != world_.hierarchyGeneration()) {
+    Rebuild(true);
+  } else if (builtGeneration_ != Widget::generation()) {
+    Rebuild(false);
+  } else if (checkedFrame_ != world_.clock().frameCount()) {
+    // An element moved through its transform shows once a frame, as before; finding that out is a
+    // walk over the laid-out list, far cheaper than laying everything out again.
     checkedFrame_ = world_.clock().frameCount();
-    for (const UiElement& e : elements_)
-      if (e.rect && e.rect->MovedSinceLayout()) {
-        stale = true;
-        break;
-      }
+    if (AnyMovedByHand(elements_)) Rebuild(false);
   }
-  if (stale) Rebuild();
   return elements_;
 }
 
-void EventSystem::Rebuild() {
+void EventSystem::Rebuild(bool everything) {
+  if (everything) roots_.clear();
+  nextRoots_.clear();
   elements_.clear();
   for (Canvas* canvas : world_.FindAll<Canvas>()) {
-    if (!canvas->enabled() || HasCanvasAbove(canvas->object())) continue;
-    UiPlacement area = UiLayout::CanvasArea(*canvas);
-    Visit(canvas->object(), area.area, area.pivot, canvas, canvas->sortOrder());
+    if (!canvas->enabled() || canvas->HasCanvasAbove()) continue;
+    RootLayout& layout = nextRoots_[canvas];
+    // A root whose tree changed nothing since is taken as it was laid out: laying it out again
+    // would give the same elements and write the same transforms.
+    auto old = roots_.find(canvas);
+    if (old != roots_.end() && old->second.stamp == canvas->layoutStamp() && !AnyMovedByHand(old->second.elements)) {
+      layout = std::move(old->second);
+    } else {
+      layout.stamp = canvas->layoutStamp();
+      UiPlacement area = UiLayout::CanvasArea(*canvas);
+      Visit(canvas->object(), area.area, area.pivot, canvas, canvas->sortOrder(), layout.elements);
+    }
+    for (const UiElement& e : layout.elements) {
+      elements_.push_back(e);
+      elements_.back().sequence = static_cast<uint32_t>(elements_.size() - 1);
+    }
   }
+  roots_.swap(nextRoots_);
   std::stable_sort(elements_.begin(), elements_.end(),
                    [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
   builtHierarchy_ = world_.hierarchyGeneration();
@@ -100,7 +115,8 @@ void EventSystem::Rebuild() {
   valid_ = true;
 }
 
-void EventSystem::Visit(SceneObject& object, const Rect& parent, Vec2 parentPivot, Canvas* root, int sortOrder) {
+void EventSystem::Visit(SceneObject& object, const Rect& parent, Vec2 parentPivot, Canvas* root, int sortOrder,
+                        std::vector<UiElement>& out) {
   if (!object.activeInHierarchy()) return;
   Parts parts = PartsOf(object);
   bool isRoot = parts.canvas == root;
@@ -122,11 +138,10 @@ void EventSystem::Visit(SceneObject& object, const Rect& parent, Vec2 parentPivo
     e.target = parts.image && parts.image->enabled() && parts.image->raycastTarget() ? parts.image : nullptr;
     e.area = area;
     e.sortOrder = sortOrder;
-    e.sequence = static_cast<uint32_t>(elements_.size());
     e.screen = root->isScreenSpace();
-    elements_.push_back(e);
+    out.push_back(e);
   }
-  for (Transform* child : object.transform().children()) Visit(child->object(), area, pivot, root, sortOrder);
+  for (Transform* child : object.transform().children()) Visit(child->object(), area, pivot, root, sortOrder, out);
 }
 
 SceneObject* EventSystem::HitTest(Vec2 p) {

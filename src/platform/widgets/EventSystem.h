@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -39,7 +40,8 @@ struct UiElement {
 // - an up with no matching down goes nowhere.
 // Layout runs again only when a widget changed (setters, shown/hidden, enabled, added or removed),
 // an object was re-parented, or (checked once a frame) an element's transform was moved by hand, so
-// a still interface is not laid out anew every frame; Invalidate() forces it.
+// a still interface is not laid out anew every frame; Invalidate() forces it. Each root canvas keeps
+// its own layout: a change lays out again only the canvas tree it is in, not the others.
 class EventSystem : public WorldService, public PointerRouter {
  public:
   explicit EventSystem(World& world);
@@ -63,11 +65,18 @@ class EventSystem : public WorldService, public PointerRouter {
     Ref<SceneObject> object;
     Ref<Button> button;
   };
-  void Rebuild();
-  void Visit(SceneObject& object, const Rect& parent, Vec2 parentPivot, Canvas* root, int sortOrder);
+  struct RootLayout {
+    uint64_t stamp = 0;  // the root canvas's layout stamp it was made at
+    std::vector<UiElement> elements;
+  };
+  // everything: drop every root's layout first.
+  void Rebuild(bool everything);
+  void Visit(SceneObject& object, const Rect& parent, Vec2 parentPivot, Canvas* root, int sortOrder,
+             std::vector<UiElement>& out);
 
   World& world_;
   std::vector<UiElement> elements_;
+  std::unordered_map<const Canvas*, RootLayout> roots_, nextRoots_;
   std::map<int, Press> presses_;
   uint64_t builtHierarchy_ = 0;
   uint64_t checkedFrame_ = 0;

@@ -159,3 +159,20 @@ TEST(ParticleEffect, HiddenObjectsClearAndPlayOnCreateRestartsWhenShown) {
   int before = a.random().Range(0, 1000000);
   EXPECT_EQ(before, b.random().Range(0, 1000000));
 }
+
+// Played before its object was ever shown: the burst waits for the object and comes out then.
+TEST(ParticleEffect, PlayedBeforeItsObjectIsShownBurstsWhenShown) {
+  test::TestWorld world;
+  SceneObject& o = world.Create("Sparks");
+  o.SetActive(false);
+  ParticleEffect& e = o.Add<ParticleEffect>();
+  e.playOnCreate = false;
+  e.rate = 0;
+  e.burst = 7;
+  e.Play();
+  Advance(world, 0.2f);
+  EXPECT_EQ(e.particleCount(), 0);
+  o.SetActive(true);
+  world.Tick(kDt);
+  EXPECT_EQ(e.particleCount(), 7);
+}

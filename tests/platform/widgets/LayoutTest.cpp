@@ -172,3 +172,44 @@ TEST(UiLayoutCache, ChangesWithinAFrameAreSeenByHitTests) {
   world.DestroyNow(box);
   EXPECT_EQ(UiLayout::HitTest(world, {350, 350}), nullptr);
 }
+
+// Each root canvas keeps its own layout: a change in one tree lays out that tree again, and the
+// others, taken as they were, must still show what happened to them meanwhile.
+TEST(UiLayoutCache, ACanvasTreeKeptAsItWasStillShowsItsOwnChanges) {
+  test::TestWorld world;
+  SceneObject& back = MakeCanvas(world, "Back", 0);
+  SceneObject& front = MakeCanvas(world, "Front", 1);
+  SceneObject& under = MakeBox(world, back, "Under", 0, 0, 100, 100);
+  SceneObject& other = MakeBox(world, back, "Other", 600, 0, 100, 100);
+  SceneObject& over = MakeBox(world, front, "Over", 0, 0, 100, 100);
+  SceneObject& inner = MakeCanvas(world, "Inner", 5);
+  inner.transform().SetParent(&back.transform(), false);
+  SceneObject& deep = MakeBox(world, inner, "Deep", 300, 800, 100, 100);
+  Frame(world);
+  EXPECT_EQ(UiLayout::HitTest(world, {50, 50}), &over) << "the higher sort order on top";
+
+  // A hand move in one tree in the same frame as a setter in the other.
+  Vec3 local = over.transform().localPosition();
+  over.transform().SetLocalPosition({local.x + 200, local.y, local.z});
+  other.Get<UiRect>()->SetAnchoredPosition({600, 400});
+  Frame(world);
+  EXPECT_EQ(UiLayout::HitTest(world, {250, 50}), &over);
+  EXPECT_EQ(UiLayout::HitTest(world, {50, 50}), &under);
+  EXPECT_EQ(UiLayout::HitTest(world, {650, 450}), &other);
+
+  // A change under a nested canvas lays out its root's tree.
+  deep.Get<UiRect>()->SetAnchoredPosition({300, 1000});
+  EXPECT_EQ(UiLayout::HitTest(world, {350, 1050}), &deep);
+  EXPECT_EQ(UiLayout::HitTest(world, {350, 850}), nullptr);
+
+  // Gone from one tree while the other is kept; what is drawn stays in sort order.
+  world.DestroyNow(under);
+  Frame(world);
+  EXPECT_EQ(UiLayout::HitTest(world, {50, 50}), nullptr);
+  EXPECT_EQ(UiLayout::HitTest(world, {250, 50}), &over);
+  const auto& drawn = world.Service<EventSystem>()->Elements();
+  std::vector<std::string> order;
+  for (const UiElement& e : drawn) order.push_back(e.object->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Back", "Other", "Front", "Over", "Deep"}));
+  for (size_t i = 1; i < drawn.size(); ++i) EXPECT_GE(drawn[i].sortOrder, drawn[i - 1].sortOrder);
+}
