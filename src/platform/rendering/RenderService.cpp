@@ -36,6 +36,8 @@ uint32_t RenderService::Add(MeshRenderer& renderer) {
   Entry& e = entries_[id];
   e = Entry{};
   e.renderer = Ref<MeshRenderer>(&renderer);
+  e.raw = &renderer;
+  e.visible = renderer.visible_;
   e.order = nextOrder_++;
   ++live_;
   ++ungridded_;
@@ -73,6 +75,7 @@ void RenderService::Release(uint32_t id) {
   Entry& e = entries_[id];
   Unlink(e);
   e.renderer.reset();
+  e.raw = nullptr;
   e.queued = false;
   --live_;
   free_.push_back(id);
@@ -105,6 +108,7 @@ void RenderService::Gather() {
     e.cell = it->second;
     e.slot = uint32_t(c.members.size());
     c.members.push_back(id);
+    e.box = box;
     e.boxStamp = box.stamp;
   }
   ungridded_ = 0;
@@ -133,14 +137,20 @@ void RenderService::ClassifyCells(const Frustum& frustum, std::vector<uint32_t>&
   }
 }
 
-void RenderService::Evaluate(uint32_t id, const std::optional<Frustum>& frustum) {
+void RenderService::Evaluate(uint32_t id, const std::optional<Frustum>& frustum, bool fresh) {
   Entry& e = entries_[id];
-  MeshRenderer* r = e.renderer.get();
-  if (!r) return;
+  if (fresh) {
+    MeshRenderer* r = e.renderer.get();
+    if (!r) return;
+    e.active = r->isActiveAndEnabled();
+    if (frustum && e.active) e.box = r->worldBounds();
+  } else if (e.pass == pass_ || !e.raw) {
+    return;
+  }
+  e.pass = pass_;
   bool now = false;
-  if (frustum && r->isActiveAndEnabled()) {
-    const WorldBox& box = r->worldBounds();
-    const bool moved = box.stamp != e.boxStamp;
+  if (frustum && e.active) {
+    const bool moved = e.box.stamp != e.boxStamp;
     if (moved && e.cell >= 0) {  // its cell's box may no longer hold it
       Unlink(e);
       LinkLoose(id);
@@ -148,13 +158,14 @@ void RenderService::Evaluate(uint32_t id, const std::optional<Frustum>& frustum)
     const Side side = e.cell >= 0 ? cells_[size_t(e.cell)].side : Side::Across;
     if (side == Side::Inside) e.seen = true;
     else if (side == Side::Outside) e.seen = false;
-    else if (moved || e.view != view_) e.seen = Sees(*frustum, box);
-    e.boxStamp = box.stamp;
+    else if (moved || e.view != view_) e.seen = Sees(*frustum, e.box);
+    e.boxStamp = e.box.stamp;
     e.view = view_;
     now = e.seen;
   }
-  if (now != r->visible_) {
-    r->visible_ = now;
+  if (now != e.visible) {
+    e.visible = now;
+    e.raw->visible_ = now;
     visibilityChanges_.emplace_back(e.order, id);
   }
 }
@@ -215,6 +226,7 @@ void RenderService::Collect(const Frustum& volume, float rigReach, std::vector<M
 
 void RenderService::AfterFrame(float /*dt*/) {
   // Those destroyed give their places back first; the others are looked at below.
+  ++pass_;
   processing_.clear();
   processing_.swap(changed_);
   for (uint32_t id : processing_) {
@@ -236,17 +248,17 @@ void RenderService::AfterFrame(float /*dt*/) {
 
   visibilityChanges_.clear();
   if (gather || cameraCameOrWent) {
-    for (uint32_t id = 0; id < entries_.size(); ++id) Evaluate(id, frustum);
+    for (uint32_t id = 0; id < entries_.size(); ++id) Evaluate(id, frustum, true);
   } else {
-    for (uint32_t id : processing_) Evaluate(id, frustum);
+    for (uint32_t id : processing_) Evaluate(id, frustum, true);
     if (viewChanged && frustum) {
       // Backwards: a renderer found to have moved leaves its list by swapping with the last one,
       // which has been looked at already.
       for (uint32_t cell : toVisit_) {
         const std::vector<uint32_t>& members = cells_[cell].members;
-        for (size_t k = members.size(); k-- > 0;) Evaluate(members[k], frustum);
+        for (size_t k = members.size(); k-- > 0;) Evaluate(members[k], frustum, false);
       }
-      for (size_t k = loose_.size(); k-- > 0;) Evaluate(loose_[k], frustum);
+      for (size_t k = loose_.size(); k-- > 0;) Evaluate(loose_[k], frustum, false);
     }
   }
 
@@ -258,7 +270,7 @@ void RenderService::AfterFrame(float /*dt*/) {
   changes.reserve(visibilityChanges_.size());
   for (const auto& [order, id] : visibilityChanges_) {
     const Entry& e = entries_[id];
-    if (MeshRenderer* r = e.renderer.get()) changes.emplace_back(e.renderer, r->visible_);
+    if (e.renderer) changes.emplace_back(e.renderer, e.visible);
   }
   visibilityChanges_.clear();
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Vec3.h"
 #include "platform/rendering/Camera.h"
+#include "platform/rendering/MeshRenderer.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/WorldService.h"
 
@@ -52,14 +53,21 @@ class RenderService : public WorldService {
  private:
   static constexpr int kLoose = -1;    // the cell of a renderer tested on its own
   static constexpr int kNowhere = -2;  // a free place
+  // What the pass needs of a renderer is kept here, refreshed only when the renderer says it
+  // changed, so the renderers standing still are not read at all.
   struct Entry {
     Ref<MeshRenderer> renderer;  // empty once the place is free
+    MeshRenderer* raw = nullptr; // the same, for places known to be alive
+    WorldBox box;                // its bounds when last read
     uint64_t order = 0;          // when it was added
     uint64_t boxStamp = 0;       // of the bounds last tested
+    uint64_t view = 0;           // the view it was last settled in
+    uint64_t pass = 0;           // the pass it was last looked at in
     int cell = kNowhere;
     uint32_t slot = 0;           // its index in its cell's members, or in loose_
-    uint64_t view = 0;           // the view it was last settled in
+    bool active = false;         // active and enabled when last read
     bool seen = false;           // the last view test
+    bool visible = false;        // as the renderer says
     bool queued = false;         // in changed_
   };
   enum class Side : uint8_t { Outside, Inside, Across };
@@ -71,7 +79,8 @@ class RenderService : public WorldService {
   void Gather();
   // The cells whose side changed, or that lie across the view's edge.
   void ClassifyCells(const Frustum& frustum, std::vector<uint32_t>& toVisit);
-  void Evaluate(uint32_t id, const std::optional<Frustum>& frustum);
+  // fresh: read the renderer first (it changed, or everything is looked at anew).
+  void Evaluate(uint32_t id, const std::optional<Frustum>& frustum, bool fresh);
   void Release(uint32_t id);
   void Unlink(Entry& e);
   void LinkLoose(uint32_t id);
@@ -91,6 +100,7 @@ class RenderService : public WorldService {
   size_t ungridded_ = 0;  // entries added since the cells were last gathered
   std::optional<Frustum> lastFrustum_;
   uint64_t view_ = 0;  // bumped whenever the view changes
+  uint64_t pass_ = 0;  // bumped by every AfterFrame
 };
 
 }  // namespace rescue
