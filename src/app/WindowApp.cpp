@@ -17,6 +17,7 @@
 
 #include "platform/backends/sdl_gl/FrameBuilder.h"
 #include "platform/backends/sdl_gl/GlRenderer.h"
+#include "platform/backends/sdl_gl/RenderThread.h"
 #include "platform/backends/sdl_gl/ScreenshotTimer.h"
 #include "platform/backends/sdl_gl/SdlWindow.h"
 #include "platform/backends/sdl_gl/WindowAssets.h"
@@ -135,9 +136,16 @@ int RunWindowedGame(World& world, GameWindow& gw, const WindowOptions& options) 
   gl::WindowAssets& drawing = *gw.drawing;
   gl::Atlas& atlas = drawing.atlas;
 
+  // Every GL call and the swap happen on the render thread from here on; this one simulates and
+  // builds the frames. Gone before the renderer, it gives the context back to this thread.
+  gl::RenderThread renderThread(window, renderer);
+  if (Status s = renderThread.Start(); !s) {
+    Log::Error(s.error());
+    return 1;
+  }
   gl::FrameBuilder builder(atlas, drawing.font.get(), drawing.clips);
   // The window's devices: this renderer draws the world, this input feeds it.
-  gl::WindowRenderer drawer(window, renderer, builder, atlas);
+  gl::WindowRenderer drawer(window, renderThread, builder, atlas);
   gl::WindowInput input(window, world.app());
   input.SetRaisesFocus(options.pauseOnFocusLoss && !screenshotMode);
   world.SetInputSource(&input);
@@ -189,7 +197,7 @@ int RunWindowedGame(World& world, GameWindow& gw, const WindowOptions& options) 
     if (due != gl::ScreenshotTimer::Due::NotYet) show = true;
     if (show && !drawer.drewThisFrame) {
       drawer.drawing = true;
-      drawer.DrawFrame(world);
+      drawer.BuildFrame(world);
     }
 
     // Read from the game's input so a script's key presses work the same as the keyboard's.
@@ -205,10 +213,20 @@ int RunWindowedGame(World& world, GameWindow& gw, const WindowOptions& options) 
       overlayClock = now;
     }
 
+    // The render thread draws and presents this frame while the next one is simulated.
+    if (show) {
+      if (Status s = drawer.Submit(due != gl::ScreenshotTimer::Due::NotYet); !s) {
+        Log::Error(s.error());
+        status = 1;
+        break;
+      }
+    }
     if (due != gl::ScreenshotTimer::Due::NotYet) {
       if (due == gl::ScreenshotTimer::Due::TimeStoodStill) Log::Warning(shotTimer->StoodStillMessage());
-      gl::Letterbox lb = window.letterbox();
-      Status s = gl::WritePng(options.screenshot, renderer.ReadPixels(lb.windowWidth, lb.windowHeight), lb.windowWidth, lb.windowHeight);
+      // The picture is read on the render thread once the frame is drawn, before its swap.
+      const gl::Letterbox& lb = drawer.view();
+      Result<std::vector<uint8_t>> pixels = renderThread.TakePixels();
+      Status s = pixels ? gl::WritePng(options.screenshot, *pixels, lb.windowWidth, lb.windowHeight) : Status(Error{pixels.error()});
       if (!s) {
         Log::Error(s.error());
         status = 1;
@@ -218,12 +236,17 @@ int RunWindowedGame(World& world, GameWindow& gw, const WindowOptions& options) 
     }
     if (minimised) SDL_Delay(kMinimisedNapMs);
     if (!show) continue;
-    window.Present();
     if (!presentedOnce) {
       presentedOnce = true;
-      if (timing) std::fprintf(stderr, "frame-stats: first-present-ms %.1f\n", MsSinceProcessStart());
+      if (timing) {
+        renderThread.WaitIdle();
+        std::fprintf(stderr, "frame-stats: first-present-ms %.1f\n", MsSinceProcessStart());
+      }
     }
   }
+  // The last frame handed over is drawn and shown before the thread ends.
+  renderThread.Stop();
+  gl::LogRenderProblems(renderThread);
   // A run that ends before its picture (the window closed, a script or autoplay finished) fails:
   // a caller waiting for the file must not take success for it.
   if (screenshotMode && !shotTaken) {
@@ -237,8 +260,12 @@ int RunWindowedGame(World& world, GameWindow& gw, const WindowOptions& options) 
   if (timing && drawer.times.frames > 0) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::fprintf(stderr, "frame-stats: frames %d build-ms %.3f render-ms %.3f peak-rss-mb %.1f\n", drawer.times.frames,
-                 drawer.times.buildMs / drawer.times.frames, drawer.times.renderMs / drawer.times.frames,
+    // build-ms and render-ms (the hand-over) are the main thread's; gl-ms is the render thread's
+    // own, per frame it drew.
+    gl::RenderThreadTimes gl = renderThread.times();
+    std::fprintf(stderr, "frame-stats: frames %d build-ms %.3f render-ms %.3f gl-ms %.3f peak-rss-mb %.1f\n",
+                 drawer.times.frames, drawer.times.buildMs / drawer.times.frames,
+                 drawer.times.renderMs / drawer.times.frames, gl.frames > 0 ? gl.glMs / gl.frames : 0.0,
                  double(ru.ru_maxrss) / 1024.0);
   }
 

@@ -407,10 +407,12 @@ Status GlRenderer::Init(const Atlas& atlas, int shadowMapSize) {
   return Status::Ok();
 }
 
-void GlRenderer::UploadAtlas(const Atlas& atlas) {
+void GlRenderer::UploadAtlas(const Atlas& atlas) { UploadAtlas(atlas.pixels().data(), atlas.size()); }
+
+void GlRenderer::UploadAtlas(const uint8_t* rgba, int size) {
   glBindTexture(GL_TEXTURE_2D, impl_->atlasTex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.size(), atlas.size(), 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -35,6 +35,8 @@ class GlRenderer {
   Status Init(const Atlas& atlas, int shadowMapSize = kShadowMapSize);
   // Re-uploads the atlas after sprites were added.
   void UploadAtlas(const Atlas& atlas);
+  // The same from a copy of its pixels (size x size RGBA).
+  void UploadAtlas(const uint8_t* rgba, int size);
   RenderStats Render(const FrameScene& scene, const Letterbox& view);
   // The window's pixels, rows from the top, RGB.
   std::vector<uint8_t> ReadPixels(int width, int height) const;

@@ -122,4 +122,14 @@ Letterbox SdlWindow::letterbox() const {
 
 void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }
 
+Status SdlWindow::MakeContextCurrent() {
+  if (!window_ || !context_) return Error{"there is no OpenGL context to draw with"};
+  if (SDL_GL_MakeCurrent(window_, context_) != 0) return Error{std::string("cannot make the OpenGL context current: ") + SDL_GetError()};
+  return Status::Ok();
+}
+
+void SdlWindow::ReleaseContext() {
+  if (window_) SDL_GL_MakeCurrent(window_, nullptr);
+}
+
 }  // namespace rescue::gl

@@ -29,6 +29,10 @@ class SdlWindow {
   // fullscreen switch and change of pixel density is followed by the next frame.
   Letterbox letterbox() const;
   void Present();
+  // The GL context is current on one thread at a time: the one that draws makes it current, and
+  // lets go of it before another takes it.
+  Status MakeContextCurrent();
+  void ReleaseContext();
   SDL_Window* handle() const { return window_; }
   // The last size the window had while not fullscreen (what is remembered).
   int windowedWidth() const { return windowedWidth_; }

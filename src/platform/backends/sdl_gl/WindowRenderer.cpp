@@ -1,6 +1,5 @@
 #include "platform/backends/sdl_gl/WindowRenderer.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <cerrno>
@@ -10,7 +9,7 @@
 #include <string>
 
 #include "platform/backends/sdl_gl/Atlas.h"
-#include "platform/backends/sdl_gl/GlRenderer.h"
+#include "platform/backends/sdl_gl/RenderThread.h"
 #include "platform/backends/sdl_gl/SdlWindow.h"
 #include "platform/core/Log.h"
 
@@ -18,32 +17,32 @@ namespace rescue::gl {
 
 using WallClock = std::chrono::steady_clock;
 
-void WindowRenderer::DrawFrame(World& world) {
+void WindowRenderer::BuildFrame(World& world) {
   auto t0 = WallClock::now();
   builder_.Build(world, scene_);
-  overlay.buildMs = float(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
-  builder_.AddOverlay(world, overlay, scene_);
-  if (atlas_.dirty) {
-    gl_.UploadAtlas(atlas_);
-    atlas_.dirty = false;
-  }
   auto t1 = WallClock::now();
-  RenderStats stats = gl_.Render(scene_, window_.letterbox());
-  auto t2 = WallClock::now();
-  // A driver that rejects a call says so once, rather than every frame.
-  if (!glErrorReported_) {
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
-      glErrorReported_ = true;
-      char code[16];
-      std::snprintf(code, sizeof code, "0x%04x", unsigned(e));
-      Log::Error(std::string("renderer: OpenGL reported error ") + code + "; the picture may be wrong");
-    }
-  }
-  overlay.drawCalls = stats.drawCalls;
-  times.frames++;
-  times.buildMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-  times.renderMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  overlay.buildMs = float(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  overlay.drawCalls = thread_.lastStats().drawCalls;
+  builder_.AddOverlay(world, overlay, scene_);
+  // The letterbox of this moment travels with the frame: a resize later in the frame is the next
+  // frame's.
+  view_ = window_.letterbox();
+  buildMs_ = std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
   drewThisFrame = true;
+}
+
+Status WindowRenderer::Submit(bool readPixels) {
+  auto t0 = WallClock::now();
+  Status handed = thread_.Submit(scene_, view_, atlas_, readPixels);
+  LogRenderProblems(thread_);
+  times.frames++;
+  times.buildMs += buildMs_;
+  times.renderMs += std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
+  return handed;
+}
+
+void LogRenderProblems(RenderThread& thread) {
+  for (const std::string& problem : thread.TakeProblems()) Log::Error(problem);
 }
 
 Status WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb, int w, int h) {

@@ -5,32 +5,40 @@
 
 #include "platform/backends/sdl_gl/FrameBuilder.h"
 #include "platform/backends/sdl_gl/FrameScene.h"
+#include "platform/backends/sdl_gl/Letterbox.h"
 #include "platform/core/Result.h"
 #include "platform/rendering/RenderBackend.h"
 
 namespace rescue::gl {
 
 class Atlas;
-class GlRenderer;
+class RenderThread;
 class SdlWindow;
 
-// Wall-clock cost of the frames drawn so far (RESCUE_RUN_FRAME_STATS).
+// Wall-clock cost on the main thread of the frames handed over so far (RESCUE_RUN_FRAME_STATS):
+// reading the world into the frame, and the hand-over (with any wait for the frame before).
 struct FrameTimes {
   int frames = 0;
-  double buildMs = 0, renderMs = 0, frameMs = 0;
+  double buildMs = 0, renderMs = 0;
 };
 
-// The render service's back end in the window: builds the frame from the world and draws it with
-// OpenGL into the window's letterbox.
+// The render service's back end in the window: builds the frame from the world, with the
+// letterbox of that moment, and hands it to the render thread, which draws and presents it.
 class WindowRenderer : public RenderBackend {
  public:
-  WindowRenderer(SdlWindow& window, GlRenderer& gl, FrameBuilder& builder, Atlas& atlas)
-      : window_(window), gl_(gl), builder_(builder), atlas_(atlas) {}
+  WindowRenderer(SdlWindow& window, RenderThread& thread, FrameBuilder& builder, Atlas& atlas)
+      : window_(window), thread_(thread), builder_(builder), atlas_(atlas) {}
 
   void Draw(World& world) override {
-    if (drawing) DrawFrame(world);
+    if (drawing) BuildFrame(world);
   }
-  void DrawFrame(World& world);
+  void BuildFrame(World& world);
+  // Hands the frame built last to the render thread; with readPixels its picture is kept for
+  // the render thread's TakePixels. Logs what went wrong on the render thread meanwhile; an
+  // error when the render thread has failed.
+  Status Submit(bool readPixels);
+  // The letterbox of the frame built last.
+  const Letterbox& view() const { return view_; }
 
   OverlayInfo overlay;
   FrameTimes times;
@@ -39,12 +47,16 @@ class WindowRenderer : public RenderBackend {
 
  private:
   SdlWindow& window_;
-  GlRenderer& gl_;
+  RenderThread& thread_;
   FrameBuilder& builder_;
   Atlas& atlas_;
   FrameScene scene_;
-  bool glErrorReported_ = false;
+  Letterbox view_;
+  double buildMs_ = 0;
 };
+
+// Logs what the render thread met since it was last asked, in order.
+void LogRenderProblems(RenderThread& thread);
 
 // Writes RGB pixels (top row first) to a PNG file; a failure to encode or write is a message.
 Status WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb, int w, int h);

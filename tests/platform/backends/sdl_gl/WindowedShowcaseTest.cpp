@@ -27,6 +27,14 @@ namespace {
 
 constexpr int kW = 414, kH = 800;  // half the logical screen: one window pixel is two logical pixels
 
+// The game's window, from the main thread (its GL context is current on the render thread, not
+// here). Window ids count up over the process's windows; one is open at a time.
+SDL_Window* OpenWindow() {
+  for (Uint32 id = 1; id < 10000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
 class WindowedShowcase : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -241,7 +249,7 @@ TEST_F(WindowedShowcase, TheViewAndThePointerFollowResizesAndFullscreen) {
   TextLabel* label = world->FindObject("ClickLabel")->Get<TextLabel>();
   auto drawable = [] {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
+    SDL_GL_GetDrawableSize(OpenWindow(), &w, &h);
     return std::pair<int, int>{w, h};
   };
   // A click on the button's centre, mapped through the letterbox of the window's size now.
@@ -294,7 +302,7 @@ TEST_F(WindowedShowcase, TheViewAndThePointerFollowResizesAndFullscreen) {
     if (label->text() != s.clicks) return true;
     reached.push_back(std::to_string(s.size.first) + "x" + std::to_string(s.size.second) + " " + label->text());
     // On to the next size: a resize, into fullscreen, out of it.
-    if (step == 0) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 700, 520);
+    if (step == 0) SDL_SetWindowSize(OpenWindow(), 700, 520);
     if (step == 1 || step == 2) pressF11();
     ++step;
     clicked = false;
