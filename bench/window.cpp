@@ -163,7 +163,8 @@ struct Crowd {
   }
 };
 
-// The renderer's own work on the CPU: reading the world into a frame and issuing the GL calls.
+// The renderer's own work on the CPU: reading the world into a frame and handing it over on the main
+// thread, and the GL calls on the render thread.
 void BM_RendererCpuPerFrame(benchmark::State& state) {
   Crowd& c = Crowd::Get();
   if (!c.stage.error.empty()) {
@@ -171,19 +172,27 @@ void BM_RendererCpuPerFrame(benchmark::State& state) {
     return;
   }
   gl::FrameScene scene;
-  bench::FrameTotals totals;
+  bench::FrameTotals totals(c.stage);
+  size_t particles = 0;
   for (auto _ : state) {
     state.PauseTiming();
     c.world->Tick(1.0f / 60.0f);
     state.ResumeTiming();
-    totals.Add(c.stage.Draw(*c.world, scene));
+    const bench::WindowStage::Frame f = c.stage.Draw(*c.world, scene);
+    if (!f.error.empty()) {
+      state.SkipWithError(f.error.c_str());
+      return;
+    }
+    particles = f.particles;
+    totals.Add(f);
   }
   totals.Report(state);
-  state.counters["particles"] = double(scene.particles.size());
+  state.counters["particles"] = double(particles);
 }
 BENCHMARK(BM_RendererCpuPerFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Whole frames as the window runs them: tick, draw and present; frames per second is the rate.
+// Whole frames as the window runs them: tick and build here while the render thread draws and
+// presents the frame before; frames per second is the rate.
 void BM_WholeFrame(benchmark::State& state) {
   Crowd& c = Crowd::Get();
   if (!c.stage.error.empty()) {
@@ -193,7 +202,10 @@ void BM_WholeFrame(benchmark::State& state) {
   gl::FrameScene scene;
   for (auto _ : state) {
     c.world->Tick(1.0f / 60.0f);
-    c.stage.Draw(*c.world, scene);
+    if (const std::string error = c.stage.Draw(*c.world, scene).error; !error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

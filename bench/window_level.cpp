@@ -1,4 +1,4 @@
-// The renderer's main-thread CPU per frame in the window for the boss fight of Level 20: the level
+// The renderer's main-thread CPU per frame (and the render thread's GL CPU beside it) in the window for the boss fight of Level 20: the level
 // is played by autoplay (the tapper) up to the fight, without drawing, then the fight's frames are
 // drawn and timed. The whole level stands around the fight: most of it is out of view.
 #include <memory>
@@ -60,7 +60,7 @@ void BM_BossFightRenderCpu(benchmark::State& state) {
     }
 
   gl::FrameScene scene;
-  bench::FrameTotals totals;
+  bench::FrameTotals totals(stage);
   for (auto _ : state) {
     state.PauseTiming();
     const bool playing = frame();
@@ -69,7 +69,12 @@ void BM_BossFightRenderCpu(benchmark::State& state) {
       state.SkipWithError("Level 20 ended during the timed fight");
       return;
     }
-    totals.Add(stage.Draw(world, scene));
+    const bench::WindowStage::Frame f = stage.Draw(world, scene);
+    if (!f.error.empty()) {
+      state.SkipWithError(f.error.c_str());
+      return;
+    }
+    totals.Add(f);
   }
   totals.Report(state);
 }

@@ -260,13 +260,13 @@ int RunWindowedGame(World& world, GameWindow& gw, const WindowOptions& options) 
   if (timing && drawer.times.frames > 0) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    // build-ms and render-ms (the hand-over) are the main thread's; gl-ms is the render thread's
-    // own, per frame it drew.
+    // build-ms and render-ms (the hand-over) are the main thread's work, wait-ms its waits for the
+    // render thread; gl-ms is the render thread's GL time per frame it drew (the swap left out).
     gl::RenderThreadTimes gl = renderThread.times();
-    std::fprintf(stderr, "frame-stats: frames %d build-ms %.3f render-ms %.3f gl-ms %.3f peak-rss-mb %.1f\n",
-                 drawer.times.frames, drawer.times.buildMs / drawer.times.frames,
-                 drawer.times.renderMs / drawer.times.frames, gl.frames > 0 ? gl.glMs / gl.frames : 0.0,
-                 double(ru.ru_maxrss) / 1024.0);
+    const double frames = drawer.times.frames;
+    std::fprintf(stderr, "frame-stats: frames %d build-ms %.3f render-ms %.3f wait-ms %.3f gl-ms %.3f peak-rss-mb %.1f\n",
+                 drawer.times.frames, drawer.times.buildMs / frames, drawer.times.renderMs / frames,
+                 drawer.times.waitMs / frames, gl.frames > 0 ? gl.glMs / gl.frames : 0.0, double(ru.ru_maxrss) / 1024.0);
   }
 
   world.SetInputSource(nullptr);

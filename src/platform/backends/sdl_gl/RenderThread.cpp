@@ -84,7 +84,7 @@ void RenderThread::Run() {
       const double c0 = ThreadCpuMs();
       if (!handed_.atlasPixels.empty()) {
         gl_.UploadAtlas(handed_.atlasPixels.data(), handed_.atlasSize);
-        handed_.atlasPixels.clear();
+        handed_.atlasPixels = {};  // rare, and the size of the atlas: not kept
       }
       stats = gl_.Render(handed_.scene, handed_.view);
       glCpuMs = ThreadCpuMs() - c0;
@@ -132,10 +132,12 @@ void RenderThread::Run() {
   window_.ReleaseContext();
 }
 
-Status RenderThread::Submit(FrameScene& scene, const Letterbox& view, Atlas& atlas, bool readPixels) {
+Status RenderThread::Submit(FrameScene& scene, const Letterbox& view, Atlas& atlas, bool readPixels, double* waitedMs) {
   if (!started_) return Error{"renderer: the render thread is not running"};
+  const auto t0 = WallClock::now();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return !busy_; });
+  if (waitedMs) *waitedMs = std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
   if (!failed_.empty()) return Error{failed_};
   HandOverScene(scene, handed_.scene);
   handed_.view = view;

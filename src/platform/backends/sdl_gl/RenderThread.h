@@ -41,8 +41,8 @@ class RenderThread {
   // Hands the frame over. `scene` comes back with this frame's camera and light (what the builder
   // goes on from) and the emptied lists of the frame drawn before. The atlas goes along when dirty.
   // With readPixels the thread keeps the frame's picture for TakePixels. An error once the thread
-  // has failed.
-  Status Submit(FrameScene& scene, const Letterbox& view, Atlas& atlas, bool readPixels);
+  // has failed. waitedMs, when given, gets the time spent waiting for the frame before.
+  Status Submit(FrameScene& scene, const Letterbox& view, Atlas& atlas, bool readPixels, double* waitedMs = nullptr);
   // Waits until every frame handed over is drawn and presented.
   void WaitIdle();
   // The picture (RGB, top row first) of the last frame handed over with readPixels, once drawn.

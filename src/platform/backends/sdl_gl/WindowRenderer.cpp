@@ -33,11 +33,13 @@ void WindowRenderer::BuildFrame(World& world) {
 
 Status WindowRenderer::Submit(bool readPixels) {
   auto t0 = WallClock::now();
-  Status handed = thread_.Submit(scene_, view_, atlas_, readPixels);
+  double waited = 0;
+  Status handed = thread_.Submit(scene_, view_, atlas_, readPixels, &waited);
   LogRenderProblems(thread_);
   times.frames++;
   times.buildMs += buildMs_;
-  times.renderMs += std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
+  times.renderMs += std::chrono::duration<double, std::milli>(WallClock::now() - t0).count() - waited;
+  times.waitMs += waited;
   return handed;
 }
 

@@ -16,10 +16,11 @@ class RenderThread;
 class SdlWindow;
 
 // Wall-clock cost on the main thread of the frames handed over so far (RESCUE_RUN_FRAME_STATS):
-// reading the world into the frame, and the hand-over (with any wait for the frame before).
+// reading the world into the frame, the hand-over, and apart from both the waits for the render
+// thread to finish the frame before.
 struct FrameTimes {
   int frames = 0;
-  double buildMs = 0, renderMs = 0;
+  double buildMs = 0, renderMs = 0, waitMs = 0;
 };
 
 // The render service's back end in the window: builds the frame from the world, with the
