@@ -104,12 +104,15 @@ void RunFight(benchmark::State& state, int allies, int guards) {
   state.counters["alliesInReach"] = attacking;
 }
 
+// A fixed number of frames: the fight's cost changes as it goes (who still walks, who stands and
+// strikes), so every run times the same stretch of it.
+
 // The typical level's dungeon: the hero, twenty allies and ten guards.
 void BM_FightFrameHero20Allies10Guards(benchmark::State& state) { RunFight(state, 20, 10); }
-BENCHMARK(BM_FightFrameHero20Allies10Guards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FightFrameHero20Allies10Guards)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 // A crowd: 250 allies against 250 guards.
 void BM_FightFrame250Allies250Guards(benchmark::State& state) { RunFight(state, 250, 250); }
-BENCHMARK(BM_FightFrame250Allies250Guards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FightFrame250Allies250Guards)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <unordered_map>
 
 #include "platform/physics/Collider.h"
@@ -19,6 +20,7 @@ namespace {
 // Kinematic moves above these (metres, degrees per second) are placements.
 constexpr float kPlacementSpeed = 30;
 constexpr float kPlacementTurn = 1440;
+constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -117,6 +119,10 @@ struct PhysicsColliderSlot {
   ColliderShape built;
   bool inWorld = false;
   RigidBody* attached = nullptr;  // this step's, for live colliders
+  // This step's world shape from before the step, good while its transform has not moved since.
+  bool haveStepShape = false;
+  uint64_t stepShapeVersion = 0;
+  ColliderShape stepShape;
   // The world box of the shape last seen by the trigger pass, kept while the shape holds.
   bool haveBounds = false;
   ColliderShape boundsOf;
@@ -274,6 +280,7 @@ void Physics::SyncIn(float step) {
   // Colliders: attach solids to their bodies; static solids get their own object.
   for (Collider* c : colliders_) {
     PhysicsColliderSlot& slot = *c->physicsSlot_;
+    slot.haveStepShape = false;
     bool live = c->isLive();
     bool solid = live && !c->isTrigger;
     slot.attached = live ? attachedBody(*c) : nullptr;
@@ -288,6 +295,9 @@ void Physics::SyncIn(float step) {
       continue;
     }
     ColliderShape s = c->worldShape();
+    slot.haveStepShape = true;
+    slot.stepShapeVersion = c->transform().version();
+    slot.stepShape = s;
     if (!slot.object || !SameSolid(slot.built, s)) {
       im.Remove(slot);
       slot.object.reset();
@@ -308,6 +318,9 @@ void Physics::SyncIn(float step) {
 
   // Bodies: rebuild when their solids or mode changed, then take the pose from the transform.
   std::vector<BodyPart> parts;
+  // A turn of less than 0.9 of the placement limit, with room to spare for rounding (2 means none).
+  const float turnLimit = kPlacementTurn * step;
+  const float clearlyUnderTurn = turnLimit > 0 && turnLimit < 180 ? std::cos(0.45f * turnLimit * kDeg) : 2.0f;
   // Whether an object's pose is owned elsewhere, asked once per object: the bodies of one object
   // sit together in the list, and asking per body would cost bodies x components on a crowded one.
   const SceneObject* askedFor = nullptr;
@@ -327,6 +340,10 @@ void Physics::SyncIn(float step) {
     parts.clear();
     for (Collider* c : slot.solids) {
       ColliderShape s = c->worldShape();
+      PhysicsColliderSlot& cs = *c->physicsSlot_;
+      cs.haveStepShape = true;
+      cs.stepShapeVersion = c->transform().version();
+      cs.stepShape = s;
       s.centre = qi * (s.centre - p);
       s.rotation = (qi * s.rotation).Normalized();
       parts.push_back({s});
@@ -386,10 +403,15 @@ void Physics::SyncIn(float step) {
       if (!slot.placed || step <= 0 || !SameBits(p, slot.placedPosition) || !SameBits(q, slot.placedRotation)) {
         const btTransform& was = body.getWorldTransform();
         float moved = Distance(FromBt(was.getOrigin()), p);
-        float turned = Quat::Angle(FromBt(was.getRotation()), q);
+        bool placed = moved > kPlacementSpeed * step;
+        if (!placed) {
+          // The exact angle only near the limit: far below it the quaternions' dot product tells.
+          Quat from = FromBt(was.getRotation());
+          float dot = std::fabs(from.x * q.x + from.y * q.y + from.z * q.z + from.w * q.w);
+          placed = !(dot > clearlyUnderTurn) && Quat::Angle(from, q) > kPlacementTurn * step;
+        }
         body.setWorldTransform(Pose(p, q));
-        if (moved > kPlacementSpeed * step || turned > kPlacementTurn * step)
-          body.setInterpolationWorldTransform(Pose(p, q));
+        if (placed) body.setInterpolationWorldTransform(Pose(p, q));
         slot.placed = true;
         slot.placedPosition = p;
         slot.placedRotation = q;
@@ -490,7 +512,9 @@ void Physics::FindTriggerContacts() {
     for (Collider* c : colliders_) {
       if (!c->isLive()) continue;
       PhysicsColliderSlot& slot = *c->physicsSlot_;
-      ColliderShape s = c->worldShape();
+      // Only bodies physics moved have moved since the step began.
+      ColliderShape s = slot.haveStepShape && slot.stepShapeVersion == c->transform().version() ? slot.stepShape
+                                                                                                 : c->worldShape();
       if (!slot.haveBounds || !SameShape(slot.boundsOf, s)) {
         slot.boundsOf = s;
         slot.bounds = s.WorldBounds();

@@ -231,6 +231,7 @@ struct GlRenderer::Impl {
   Ranges viewRanges{}, shadowRanges{};
   std::vector<ParticleInstance> particleData;
   std::vector<LineVertex> lineData;
+  std::vector<UiVertex> uiData;  // every canvas of the frame, one after another
 
   ~Impl() {
     GLuint progs[] = {meshProg, depthProg, particleProg, uiProg, lineProg};
@@ -572,11 +573,19 @@ RenderStats GlRenderer::Render(const FrameScene& scene, const Letterbox& lb) {
   glBindTexture(GL_TEXTURE_2D, d.atlasTex);
   glBindVertexArray(d.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+  // One upload for all canvases (a crowd's health bars are many small ones), then a draw for each.
+  d.uiData.clear();
+  for (const auto* layers : {&scene.worldCanvases, &scene.screenCanvases})
+    for (const UiLayer& layer : *layers) d.uiData.insert(d.uiData.end(), layer.vertices.begin(), layer.vertices.end());
+  if (!d.uiData.empty())
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.uiData.size() * sizeof(UiVertex)), d.uiData.data(), GL_STREAM_DRAW);
+  GLint first = 0;
+  const GLint transformAt = glGetUniformLocation(d.uiProg, "uTransform");
   auto drawLayer = [&](const UiLayer& layer, const Mat4& transform) {
     if (layer.vertices.empty()) return;
-    SetMat4(d.uiProg, "uTransform", transform);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(layer.vertices.size() * sizeof(UiVertex)), layer.vertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(layer.vertices.size()));
+    glUniformMatrix4fv(transformAt, 1, GL_FALSE, transform.m.data());
+    glDrawArrays(GL_TRIANGLES, first, GLsizei(layer.vertices.size()));
+    first += GLint(layer.vertices.size());
     ++stats.drawCalls;
     stats.uiVertices += int(layer.vertices.size());
   };
