@@ -119,6 +119,10 @@ struct PhysicsColliderSlot {
   ColliderShape built;
   bool inWorld = false;
   RigidBody* attached = nullptr;  // this step's, for live colliders
+  // The body found above it, good while no parent changes and no body comes or goes.
+  bool bodyKnown = false;
+  uint64_t bodyHierarchy = 0, bodySet = 0;
+  RigidBody* body = nullptr;
   // This step's world shape from before the step, good while its transform has not moved since.
   bool haveStepShape = false;
   uint64_t stepShapeVersion = 0;
@@ -167,6 +171,7 @@ struct Physics::Impl {
   // Each body's object, the first body of an object winning; made again only when bodies come or go.
   std::unordered_map<const SceneObject*, RigidBody*> bodyOf;
   bool bodyOfStale = true;
+  uint64_t bodyOfVersion = 0;  // grows with every remake
   // Pairs of colliders (creation indices, lower first) touching after the last step.
   std::vector<std::pair<uint64_t, uint64_t>> touching;
   // The trigger pass's own lists, kept between steps so a step allocates nothing.
@@ -267,14 +272,22 @@ void Physics::SyncIn(float step) {
     im.bodyOf.clear();
     for (RigidBody* rb : bodies_) im.bodyOf.emplace(&rb->object(), rb);
     im.bodyOfStale = false;
+    ++im.bodyOfVersion;
   }
-  auto attachedBody = [&im](Collider& c) -> RigidBody* {
-    if (im.bodyOf.empty()) return nullptr;
-    for (const Transform* t = &c.transform(); t; t = t->parent()) {
-      auto it = im.bodyOf.find(&t->object());
-      if (it != im.bodyOf.end()) return it->second;
-    }
-    return nullptr;
+  const uint64_t hierarchy = world_.hierarchyGeneration();
+  auto attachedBody = [&im, hierarchy](Collider& c, PhysicsColliderSlot& slot) -> RigidBody* {
+    if (slot.bodyKnown && slot.bodyHierarchy == hierarchy && slot.bodySet == im.bodyOfVersion) return slot.body;
+    RigidBody* found = nullptr;
+    if (!im.bodyOf.empty())
+      for (const Transform* t = &c.transform(); t && !found; t = t->parent()) {
+        auto it = im.bodyOf.find(&t->object());
+        if (it != im.bodyOf.end()) found = it->second;
+      }
+    slot.bodyKnown = true;
+    slot.bodyHierarchy = hierarchy;
+    slot.bodySet = im.bodyOfVersion;
+    slot.body = found;
+    return found;
   };
 
   // Colliders: attach solids to their bodies; static solids get their own object.
@@ -283,7 +296,7 @@ void Physics::SyncIn(float step) {
     slot.haveStepShape = false;
     bool live = c->isLive();
     bool solid = live && !c->isTrigger;
-    slot.attached = live ? attachedBody(*c) : nullptr;
+    slot.attached = live ? attachedBody(*c, slot) : nullptr;
     RigidBody* rb = solid ? slot.attached : nullptr;
     if (rb && rb->physicsSlot_) {
       rb->physicsSlot_->solids.push_back(c);
