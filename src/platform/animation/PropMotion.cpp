@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/animation/Animator.h"
 #include "platform/scene/Clock.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 
 namespace rescue {
 namespace {
@@ -41,25 +43,39 @@ const PropPose* PropMotion::PoseFor(const std::string& clip) const {
   return nullptr;
 }
 
-std::string PropMotion::SourceClip(float& normalizedTime) const {
-  normalizedTime = 1;
-  if (Animator* a = object().GetInParent<Animator>(); a && a->enabled()) {
-    normalizedTime = a->normalizedTime();
-    return a->currentClip();
-  }
+void PropMotion::FindSources() {
+  const World& w = world();
+  if (sourcesHierarchy_ == w.hierarchyGeneration() && sourcesComponents_ == w.componentGeneration()) return;
+  animator_ = Ref<Animator>(object().GetInParent<Animator>());
+  legacy_.clear();
   for (const Transform* t = &transform(); t; t = t->parent())
-    if (auto* l = t->object().Get<LegacyAnimation>(); l && l->IsPlaying()) {
+    if (auto* l = t->object().Get<LegacyAnimation>()) legacy_.emplace_back(l);
+  sourcesHierarchy_ = w.hierarchyGeneration();
+  sourcesComponents_ = w.componentGeneration();
+}
+
+const std::string* PropMotion::SourceClip(float& normalizedTime) {
+  normalizedTime = 1;
+  FindSources();
+  if (Animator* a = animator_.get(); a && a->enabled()) {
+    normalizedTime = a->normalizedTime();
+    return &a->currentClip();
+  }
+  for (const auto& ref : legacy_)
+    if (LegacyAnimation* l = ref.get(); l && l->IsPlaying()) {
       normalizedTime = l->normalizedTime();
-      return l->clip;
+      return &l->clip;
     }
-  return {};
+  return nullptr;
 }
 
 void PropMotion::OnFrame() {
   time_ += clock().deltaTime();
   if (!poses.empty()) {
     float n = 1;
-    std::string clip = SourceClip(n);
+    const std::string* source = SourceClip(n);
+    static const std::string kNone;
+    const std::string& clip = source ? *source : kNone;
     if (clip != clip_) {
       // A new clip moves on from wherever the last one left the prop.
       clip_ = clip;
@@ -83,8 +99,14 @@ void PropMotion::Apply() {
   Vec3 spun{static_cast<float>(std::fmod(spin.x * time_, 360.0)), static_cast<float>(std::fmod(spin.y * time_, 360.0)),
             static_cast<float>(std::fmod(spin.z * time_, 360.0))};
   transform().SetLocalPosition(restPosition_ + posePosition_ + sway * s);
-  transform().SetLocalRotation(restRotation_ * Quat::Euler(poseRotation_) * Quat::Euler(spun) *
-                               Quat::Euler(swayAngles * s));
+  const Vec3 swing = swayAngles * s;
+  const Vec3 from[3] = {poseRotation_, spun, swing};
+  if (!haveRotation_ || std::memcmp(from, rotationFrom_, sizeof(from)) != 0) {
+    rotation_ = restRotation_ * Quat::Euler(poseRotation_) * Quat::Euler(spun) * Quat::Euler(swing);
+    std::memcpy(rotationFrom_, from, sizeof(from));
+    haveRotation_ = true;
+  }
+  transform().SetLocalRotation(rotation_);
 }
 
 }  // namespace rescue

@@ -5,6 +5,7 @@
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 #include "platform/fields/Fields.h"
 
 namespace rescue {
@@ -24,6 +25,9 @@ struct PropPose {
 // nearest Animator (or playing LegacyAnimation) on the object or above it is in, so a gate's bars rise
 // while its animator plays "GateOpening" and a trap's spikes shoot up on "TrapActive". It runs in game
 // time, so a paused game holds it, and writes only its own object's local pose.
+class Animator;
+class LegacyAnimation;
+
 class PropMotion : public Component {
  public:
   static void Describe(Fields<PropMotion>& f);
@@ -45,8 +49,19 @@ class PropMotion : public Component {
 
  private:
   const PropPose* PoseFor(const std::string& clip) const;
-  std::string SourceClip(float& normalizedTime) const;
+  const std::string* SourceClip(float& normalizedTime);
+  void FindSources();
   void Apply();
+
+  // What drives the poses: the nearest animator on the object or above it and the legacy
+  // animations on the way up, found again only when the hierarchy or the components changed.
+  Ref<Animator> animator_;
+  std::vector<Ref<LegacyAnimation>> legacy_;
+  uint64_t sourcesHierarchy_ = 0, sourcesComponents_ = 0;
+  // The last rotation worked out and what it was worked out from, as most props hold still.
+  Quat rotation_;
+  Vec3 rotationFrom_[3];
+  bool haveRotation_ = false;
 
   bool created_ = false;
   Vec3 restPosition_;

@@ -1,7 +1,6 @@
 #include "platform/cameras/CameraService.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "platform/cameras/CameraBrain.h"
 #include "platform/cameras/VirtualCamera.h"
@@ -21,19 +20,16 @@ void CameraService::AfterFrame(float dt) {
 
   Camera* main = Camera::main(world_);
   float aspect = main ? main->aspect : 828.0f / 1600.0f;
-  std::vector<VirtualCamera*> active;
-  // Each object's stages are looked up once a frame, however many cameras it carries: a lookup
-  // per camera would cost cameras x components on a crowded object.
-  std::unordered_map<const SceneObject*, CameraStages> stages;
+  active_.clear();
+  // Each camera keeps its object's stages until components come or go: a lookup every frame
+  // would cost cameras x components on a crowded object.
   for (auto& ref : cameras_)
     if (VirtualCamera* c = ref.get(); c && c->isActiveAndEnabled()) {
-      auto [it, fresh] = stages.try_emplace(&c->object());
-      if (fresh) it->second = CameraStages::Of(c->object());
-      c->UpdateState(dt, aspect, it->second);
-      active.push_back(c);
+      c->UpdateState(dt, aspect, c->stages());
+      active_.push_back(c);
     }
   for (auto& ref : brains_)
-    if (CameraBrain* b = ref.get(); b && b->isActiveAndEnabled()) b->UpdateBrain(dt, active);
+    if (CameraBrain* b = ref.get(); b && b->isActiveAndEnabled()) b->UpdateBrain(dt, active_);
 }
 
 }  // namespace rescue

@@ -24,6 +24,7 @@ class CameraService : public WorldService {
   World& world_;
   std::vector<Ref<VirtualCamera>> cameras_;
   std::vector<Ref<CameraBrain>> brains_;
+  std::vector<VirtualCamera*> active_;  // scratch of AfterFrame
 };
 
 }  // namespace rescue

@@ -97,6 +97,15 @@ CameraStages CameraStages::Of(const SceneObject& object) {
   return s;
 }
 
+const CameraStages& VirtualCamera::stages() {
+  const uint64_t generation = world().componentGeneration();
+  if (stagesGeneration_ != generation) {
+    stages_ = CameraStages::Of(object());
+    stagesGeneration_ = generation;
+  }
+  return stages_;
+}
+
 void VirtualCamera::UpdateState(float dt, float aspect, const CameraStages& stages) {
   const uint64_t frame = world().clock().frameCount();
   // Damping needs last frame's view; a camera that was not running starts where its goal is.

@@ -47,6 +47,8 @@ class VirtualCamera : public Component {
   // The camera service calls this once a frame for every active camera, before the brains choose,
   // with the stages of the camera's object (shared by every camera on it).
   void UpdateState(float dt, float aspect, const CameraStages& stages);
+  // The stages of its object, looked up again only when components came or went.
+  const CameraStages& stages();
 
   void OnCreate() override;
   void OnShown() override;
@@ -63,6 +65,8 @@ class VirtualCamera : public Component {
   bool updatedOnce_ = false;
   bool live_ = false;
   bool registered_ = false;
+  CameraStages stages_;
+  uint64_t stagesGeneration_ = 0;  // the world's component generation stages_ was found at
 };
 
 // Shake: smooth noise on the camera's angles and position, scaled by the gains. Deterministic: the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <unordered_map>
 
 #include "platform/physics/Collider.h"
@@ -19,6 +20,7 @@ namespace {
 // Kinematic moves above these (metres, degrees per second) are placements.
 constexpr float kPlacementSpeed = 30;
 constexpr float kPlacementTurn = 1440;
+constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -117,6 +119,10 @@ struct PhysicsColliderSlot {
   ColliderShape built;
   bool inWorld = false;
   RigidBody* attached = nullptr;  // this step's, for live colliders
+  // The body found above it, good while no parent changes and no body comes or goes.
+  bool bodyKnown = false;
+  uint64_t bodyHierarchy = 0, bodySet = 0;
+  RigidBody* body = nullptr;
   // This step's world shape from before the step, good while its transform has not moved since.
   bool haveStepShape = false;
   uint64_t stepShapeVersion = 0;
@@ -165,6 +171,7 @@ struct Physics::Impl {
   // Each body's object, the first body of an object winning; made again only when bodies come or go.
   std::unordered_map<const SceneObject*, RigidBody*> bodyOf;
   bool bodyOfStale = true;
+  uint64_t bodyOfVersion = 0;  // grows with every remake
   // Pairs of colliders (creation indices, lower first) touching after the last step.
   std::vector<std::pair<uint64_t, uint64_t>> touching;
   // The trigger pass's own lists, kept between steps so a step allocates nothing.
@@ -265,14 +272,22 @@ void Physics::SyncIn(float step) {
     im.bodyOf.clear();
     for (RigidBody* rb : bodies_) im.bodyOf.emplace(&rb->object(), rb);
     im.bodyOfStale = false;
+    ++im.bodyOfVersion;
   }
-  auto attachedBody = [&im](Collider& c) -> RigidBody* {
-    if (im.bodyOf.empty()) return nullptr;
-    for (const Transform* t = &c.transform(); t; t = t->parent()) {
-      auto it = im.bodyOf.find(&t->object());
-      if (it != im.bodyOf.end()) return it->second;
-    }
-    return nullptr;
+  const uint64_t hierarchy = world_.hierarchyGeneration();
+  auto attachedBody = [&im, hierarchy](Collider& c, PhysicsColliderSlot& slot) -> RigidBody* {
+    if (slot.bodyKnown && slot.bodyHierarchy == hierarchy && slot.bodySet == im.bodyOfVersion) return slot.body;
+    RigidBody* found = nullptr;
+    if (!im.bodyOf.empty())
+      for (const Transform* t = &c.transform(); t && !found; t = t->parent()) {
+        auto it = im.bodyOf.find(&t->object());
+        if (it != im.bodyOf.end()) found = it->second;
+      }
+    slot.bodyKnown = true;
+    slot.bodyHierarchy = hierarchy;
+    slot.bodySet = im.bodyOfVersion;
+    slot.body = found;
+    return found;
   };
 
   // Colliders: attach solids to their bodies; static solids get their own object.
@@ -281,7 +296,7 @@ void Physics::SyncIn(float step) {
     slot.haveStepShape = false;
     bool live = c->isLive();
     bool solid = live && !c->isTrigger;
-    slot.attached = live ? attachedBody(*c) : nullptr;
+    slot.attached = live ? attachedBody(*c, slot) : nullptr;
     RigidBody* rb = solid ? slot.attached : nullptr;
     if (rb && rb->physicsSlot_) {
       rb->physicsSlot_->solids.push_back(c);
@@ -316,6 +331,9 @@ void Physics::SyncIn(float step) {
 
   // Bodies: rebuild when their solids or mode changed, then take the pose from the transform.
   std::vector<BodyPart> parts;
+  // A turn of less than 0.9 of the placement limit, with room to spare for rounding (2 means none).
+  const float turnLimit = kPlacementTurn * step;
+  const float clearlyUnderTurn = turnLimit > 0 && turnLimit < 180 ? std::cos(0.45f * turnLimit * kDeg) : 2.0f;
   // Whether an object's pose is owned elsewhere, asked once per object: the bodies of one object
   // sit together in the list, and asking per body would cost bodies x components on a crowded one.
   const SceneObject* askedFor = nullptr;
@@ -398,10 +416,15 @@ void Physics::SyncIn(float step) {
       if (!slot.placed || step <= 0 || !SameBits(p, slot.placedPosition) || !SameBits(q, slot.placedRotation)) {
         const btTransform& was = body.getWorldTransform();
         float moved = Distance(FromBt(was.getOrigin()), p);
-        float turned = Quat::Angle(FromBt(was.getRotation()), q);
+        bool placed = moved > kPlacementSpeed * step;
+        if (!placed) {
+          // The exact angle only near the limit: far below it the quaternions' dot product tells.
+          Quat from = FromBt(was.getRotation());
+          float dot = std::fabs(from.x * q.x + from.y * q.y + from.z * q.z + from.w * q.w);
+          placed = !(dot > clearlyUnderTurn) && Quat::Angle(from, q) > kPlacementTurn * step;
+        }
         body.setWorldTransform(Pose(p, q));
-        if (moved > kPlacementSpeed * step || turned > kPlacementTurn * step)
-          body.setInterpolationWorldTransform(Pose(p, q));
+        if (placed) body.setInterpolationWorldTransform(Pose(p, q));
         slot.placed = true;
         slot.placedPosition = p;
         slot.placedRotation = q;

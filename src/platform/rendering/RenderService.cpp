@@ -13,7 +13,7 @@ namespace rescue {
 
 namespace {
 
-constexpr float kCellSize = 12;  // metres, across x and z
+constexpr float kCellSize = 6;  // metres, across x and z: small enough that few renderers sit in cells across the view's edge
 // New renderers are tested one by one until they are this many, or a quarter of all; then the cells
 // are gathered anew.
 constexpr size_t kRegatherAfter = 64;

@@ -89,6 +89,7 @@ void World::DestroyRecursive(SceneObject& object) {
   object.destroyed_ = true;
   object.MarkDead();
   hasNullComponents_ = true;
+  ++componentGeneration_;
   // Children stay linked to the dead parent until the parent's memory goes.
 }
 
@@ -124,6 +125,7 @@ size_t World::objectCount() const {
 // ---------------------------------------------------------------- components
 
 void World::RegisterComponent(Component& c) {
+  ++componentGeneration_;
   c.creationIndex_ = nextCreationIndex_++;
   if (c.typeName_.empty()) c.typeName_ = registry_->NameOf(typeid(c));
   components_.push_back(&c);
@@ -144,6 +146,7 @@ void World::RegisterComponent(Component& c) {
 }
 
 void World::UnregisterComponent(Component& c) {
+  ++componentGeneration_;
   routines_.StopOwnedBy(c);
   if (c.created_) c.OnDestroyed();
   routines_.StopOwnedBy(c);  // again: the hook may have started one

@@ -131,6 +131,9 @@ class World {
   void OnParentChanged(SceneObject& object, Transform* oldParent);
   // Bumped by every re-parent, so caches of the hierarchy (the widget layout) know to rebuild.
   uint64_t hierarchyGeneration() const { return hierarchyGeneration_; }
+  // Bumped whenever a component is added, removed or destroyed, so caches of who has which
+  // component know to look again.
+  uint64_t componentGeneration() const { return componentGeneration_; }
   void RegisterComponent(Component& component);
   void UnregisterComponent(Component& component);
 
@@ -192,6 +195,7 @@ class World {
   // Those of components_ whose type has the hook, in the same order.
   std::vector<Component*> frameHooks_, afterFrameHooks_, physicsStepHooks_;
   uint64_t hierarchyGeneration_ = 1;                    // bumped whenever a parent changes
+  uint64_t componentGeneration_ = 1;                    // bumped whenever components come or go
   mutable std::vector<TypeIndex> typeIndex_;  // by TypeSlot
   struct CachedService {
     bool known = false;

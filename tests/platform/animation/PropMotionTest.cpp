@@ -94,3 +94,32 @@ TEST(PropMotion, LegacyAnimationDrivesPosesToo) {
   w.Run(1.5f);  // the clip is over: back to the rest pose
   EXPECT_NEAR(teeth.transform().localPosition().y, 0, 1e-3f);
 }
+
+// The animator a prop follows is found again when the prop is moved under one or one is added above
+// it later, not only when the prop was made.
+TEST(PropMotion, AnAnimatorGainedLaterDrivesThePoses) {
+  PropWorld w;
+  const std::vector<PropPose> poses = {{"GateOpening", {0, 2, 0}, {}}, {"GateOpen", {0, 2, 0}, {}}};
+  SceneObject& gate = w.world.Create("Gate");
+  Animator& anim = gate.Add<Animator>();
+  anim.SetController("animators/gate.json");
+  SceneObject& bars = w.world.Create("Bars");
+  PropMotion& moved = bars.Add<PropMotion>();
+  moved.poses = poses;
+  SceneObject& late = w.world.Create("Late gate");
+  SceneObject& latch = w.world.Create("Latch", &late.transform());
+  PropMotion& under = latch.Add<PropMotion>();
+  under.poses = poses;
+
+  w.Run(0.5f);
+  EXPECT_EQ(moved.clipNow(), "");
+  EXPECT_EQ(under.clipNow(), "");
+  bars.transform().SetParent(&gate.transform(), false);
+  Animator& lateAnim = late.Add<Animator>();
+  lateAnim.SetController("animators/gate.json");
+  anim.SetTrigger("Open");
+  lateAnim.SetTrigger("Open");
+  w.Run(2.5f);
+  EXPECT_NEAR(bars.transform().localPosition().y, 2, 1e-4f);
+  EXPECT_NEAR(latch.transform().localPosition().y, 2, 1e-4f);
+}
