@@ -222,3 +222,20 @@ TEST(CameraBrain, FollowDampingAndSoftZone) {
   local = cam.InverseTransformPoint(target.transform().position());
   EXPECT_NEAR(local.x / local.z, 0, 0.01f);
 }
+
+// A stage added to a camera that has been running already shapes its view from the next frame.
+TEST(CameraBrain, AStageAddedToARunningCameraTakesEffect) {
+  Rig r;
+  SceneObject& target = r.world.Create("Target");
+  target.transform().SetPosition({4, 0, 10});
+  VirtualCamera& v = r.Add("Late follow", 10, {0, 0, 0});
+  v.follow = Ref<SceneObject>(&target);
+  r.Step(3);
+  EXPECT_TRUE(Near(r.cameraPosition(), {0, 0, 0})) << "no body yet: it stays where it stands";
+  auto& body = v.object().Add<FollowTransposer>();
+  body.binding = FollowBinding::WorldSpace;
+  body.followOffset = {0, 0, -10};
+  body.damping = {0, 0, 0};
+  r.Step(2);
+  EXPECT_TRUE(Near(r.cameraPosition(), {4, 0, 0}));
+}
