@@ -24,6 +24,19 @@ constexpr int kW = 207, kH = 400;  // a quarter of the logical screen, no bars
 
 class WindowedRenderThread : public ::testing::Test {
  protected:
+  // The video system, and with it the display connection, is held for the whole suite: each
+  // test's window closing would otherwise leave the virtual server without a client, and a server
+  // that resets then can refuse the next test's connection.
+  static void SetUpTestSuite() {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) heldVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  static void TearDownTestSuite() {
+    if (heldVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    heldVideo = false;
+  }
+  static inline bool heldVideo = false;
+
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display; the windowed tests run under xvfb-run from CTest";
