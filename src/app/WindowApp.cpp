@@ -140,8 +140,8 @@ int RunWindowedGame(World& world, GameWindow& gw, const WindowOptions& options) 
   // builds the frames. Gone before the renderer, it gives the context back to this thread.
   gl::RenderThread renderThread(window, renderer);
   if (Status s = renderThread.Start(); !s) {
-    Log::Error(s.error());
-    return 1;
+    Log::Warning(s.error() + "; drawing on the main thread instead");
+    renderThread.StartOnCaller();
   }
   gl::FrameBuilder builder(atlas, drawing.font.get(), drawing.clips);
   // The window's devices: this renderer draws the world, this input feeds it.

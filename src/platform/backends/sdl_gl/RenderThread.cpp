@@ -67,69 +67,80 @@ Status RenderThread::Start() {
   return Status::Ok();
 }
 
+void RenderThread::StartOnCaller() {
+  if (started_) return;
+  onCaller_ = true;
+  started_ = true;
+}
+
 void RenderThread::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return busy_ || stopping_; });
     if (!busy_) break;  // stopping, with nothing left to draw
-    const bool read = handed_.readPixels;
-    lock.unlock();
-
-    RenderStats stats;
-    std::string problem, readError, failure;
-    std::vector<uint8_t> pixels;
-    double glMs = 0, glCpuMs = 0;
-    try {
-      const auto t0 = WallClock::now();
-      const double c0 = ThreadCpuMs();
-      if (!handed_.atlasPixels.empty()) {
-        gl_.UploadAtlas(handed_.atlasPixels.data(), handed_.atlasSize);
-        handed_.atlasPixels = {};  // rare, and the size of the atlas: not kept
-      }
-      stats = gl_.Render(handed_.scene, handed_.view);
-      glCpuMs = ThreadCpuMs() - c0;
-      glMs = std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
-      // A driver that rejects a call says so once, rather than every frame; the flag is taken every
-      // frame so that a later read is judged on its own.
-      if (GLenum e = glGetError(); e != GL_NO_ERROR && !glErrorReported_) {
-        glErrorReported_ = true;
-        problem = "renderer: OpenGL reported error " + GlErrorCode(e) + "; the picture may be wrong";
-      }
-      if (read) {
-        // The back buffer before the swap: the frame exactly as drawn.
-        pixels = gl_.ReadPixels(handed_.view.windowWidth, handed_.view.windowHeight);
-        if (GLenum e = glGetError(); e != GL_NO_ERROR)
-          readError = "screenshot: OpenGL could not read the window's picture (error " + GlErrorCode(e) + ")";
-        else if (pixels.empty())
-          readError = "screenshot: the window has no pixels to read";
-      }
-      window_.Present();
-    } catch (const std::exception& e) {
-      failure = std::string("renderer: drawing a frame failed: ") + e.what();
-    }
-
-    lock.lock();
-    if (!problem.empty()) problems_.push_back(std::move(problem));
-    if (read) {
-      pixelsRead_ = failure.empty() && readError.empty();
-      pixels_ = pixelsRead_ ? std::move(pixels) : std::vector<uint8_t>{};
-      readError_ = !failure.empty() ? failure : readError;
-    }
-    if (failure.empty()) {
-      lastStats_ = stats;
-      times_.frames++;
-      times_.glMs += glMs;
-      times_.glCpuMs += glCpuMs;
-    }
-    busy_ = false;
-    changed_.notify_all();
-    if (!failure.empty()) {
-      failed_ = std::move(failure);
-      break;
-    }
+    if (!DrawHanded(lock)) break;
   }
   lock.unlock();
   window_.ReleaseContext();
+}
+
+bool RenderThread::DrawHanded(std::unique_lock<std::mutex>& lock) {
+  const bool read = handed_.readPixels;
+  lock.unlock();
+
+  RenderStats stats;
+  std::string problem, readError, failure;
+  std::vector<uint8_t> pixels;
+  double glMs = 0, glCpuMs = 0;
+  try {
+    const auto t0 = WallClock::now();
+    const double c0 = ThreadCpuMs();
+    if (!handed_.atlasPixels.empty()) {
+      gl_.UploadAtlas(handed_.atlasPixels.data(), handed_.atlasSize);
+      handed_.atlasPixels = {};  // rare, and the size of the atlas: not kept
+    }
+    stats = gl_.Render(handed_.scene, handed_.view);
+    glCpuMs = ThreadCpuMs() - c0;
+    glMs = std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
+    // A driver that rejects a call says so once, rather than every frame; the flag is taken every
+    // frame so that a later read is judged on its own.
+    if (GLenum e = glGetError(); e != GL_NO_ERROR && !glErrorReported_) {
+      glErrorReported_ = true;
+      problem = "renderer: OpenGL reported error " + GlErrorCode(e) + "; the picture may be wrong";
+    }
+    if (read) {
+      // The back buffer before the swap: the frame exactly as drawn.
+      pixels = gl_.ReadPixels(handed_.view.windowWidth, handed_.view.windowHeight);
+      if (GLenum e = glGetError(); e != GL_NO_ERROR)
+        readError = "screenshot: OpenGL could not read the window's picture (error " + GlErrorCode(e) + ")";
+      else if (pixels.empty())
+        readError = "screenshot: the window has no pixels to read";
+    }
+    window_.Present();
+  } catch (const std::exception& e) {
+    failure = std::string("renderer: drawing a frame failed: ") + e.what();
+  }
+
+  lock.lock();
+  if (!problem.empty()) problems_.push_back(std::move(problem));
+  if (read) {
+    pixelsRead_ = failure.empty() && readError.empty();
+    pixels_ = pixelsRead_ ? std::move(pixels) : std::vector<uint8_t>{};
+    readError_ = !failure.empty() ? failure : readError;
+  }
+  if (failure.empty()) {
+    lastStats_ = stats;
+    times_.frames++;
+    times_.glMs += glMs;
+    times_.glCpuMs += glCpuMs;
+  }
+  busy_ = false;
+  changed_.notify_all();
+  if (!failure.empty()) {
+    failed_ = std::move(failure);
+    return false;
+  }
+  return true;
 }
 
 Status RenderThread::Submit(FrameScene& scene, const Letterbox& view, Atlas& atlas, bool readPixels, double* waitedMs) {
@@ -153,6 +164,10 @@ Status RenderThread::Submit(FrameScene& scene, const Letterbox& view, Atlas& atl
     readError_.clear();
   }
   busy_ = true;
+  if (onCaller_) {
+    DrawHanded(lock);  // a failure shows at the next hand-over, as on the thread
+    return Status::Ok();
+  }
   lock.unlock();
   changed_.notify_all();
   return Status::Ok();
@@ -188,6 +203,10 @@ RenderStats RenderThread::lastStats() {
 
 void RenderThread::Stop() {
   if (!started_) return;
+  if (onCaller_) {  // every frame was drawn when handed over, and the context never left
+    started_ = false;
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;

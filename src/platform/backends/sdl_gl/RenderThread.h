@@ -38,6 +38,9 @@ class RenderThread {
   // Takes the context from the calling thread to the new one. On an error the thread is gone and
   // the context is the caller's again.
   Status Start();
+  // For a driver that will not let another thread take the context: every frame is drawn and
+  // presented on the calling thread as it is handed over, with the same calls and reports.
+  void StartOnCaller();
   // Hands the frame over. `scene` comes back with this frame's camera and light (what the builder
   // goes on from) and the emptied lists of the frame drawn before. The atlas goes along when dirty.
   // With readPixels the thread keeps the frame's picture for TakePixels. An error once the thread
@@ -65,7 +68,9 @@ class RenderThread {
   };
 
   void Run();
-  void Draw();
+  // Draws what is handed over and reports it under the lock, which it lets go while drawing;
+  // false once drawing has failed.
+  bool DrawHanded(std::unique_lock<std::mutex>& lock);
 
   SdlWindow& window_;
   GlRenderer& gl_;
@@ -76,6 +81,7 @@ class RenderThread {
   // Guarded by mutex_: handed_ belongs to the caller while !busy_ and to the thread while busy_.
   HandOver handed_;
   bool started_ = false;
+  bool onCaller_ = false;  // drawing on the caller's thread: no thread of its own
   bool busy_ = false;
   bool stopping_ = false;
   std::string failed_;  // why the thread stopped drawing; empty while it draws

@@ -132,4 +132,23 @@ TEST_F(WindowedRenderThread, StopDrawsWhatIsLeftAndGivesTheContextBack) {
   EXPECT_FALSE(thread->Submit(scene, window.letterbox(), atlas, false).ok());
 }
 
+// A driver that keeps the context on its first thread: the frames are drawn as they are handed
+// over, on the caller's thread, and pictures and stops behave as on the render thread.
+TEST_F(WindowedRenderThread, OnTheCallersThreadEachFrameIsDrawnAsItIsHandedOver) {
+  thread.reset();  // the context is this thread's again
+  RenderThread onCaller(window, *renderer);
+  onCaller.StartOnCaller();
+  FrameScene scene = Sky({0, 1, 0});
+  ASSERT_TRUE(onCaller.Submit(scene, window.letterbox(), atlas, /*readPixels=*/true).ok());
+  scene.skyColor = Color{1, 0, 0};
+  ASSERT_TRUE(onCaller.Submit(scene, window.letterbox(), atlas, false).ok());
+  Result<std::vector<uint8_t>> picture = onCaller.TakePixels();
+  ASSERT_TRUE(picture.ok()) << picture.error();
+  EXPECT_EQ(Middle(*picture), (std::array<int, 3>{0, 255, 0}));
+  EXPECT_EQ(onCaller.times().frames, 2);
+  onCaller.Stop();
+  EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+  EXPECT_FALSE(onCaller.Submit(scene, window.letterbox(), atlas, false).ok());
+}
+
 }  // namespace
