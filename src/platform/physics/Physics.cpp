@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/LazyDynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -165,7 +166,7 @@ struct Physics::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  LazyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<PhysicsColliderSlot>> colliderSlots;
   std::vector<std::unique_ptr<PhysicsBodySlot>> bodySlots;
   // Each body's object, the first body of an object winning; made again only when bodies come or go.
