@@ -1,27 +1,10 @@
 #include "platform/physics/LazyDynamicsWorld.h"
 
-#include <cstdint>
-#include <cstring>
+#include "platform/core/SameBits.h"
 
 namespace rescue {
 
 namespace {
-
-// Equal to the bit, in whole words (these are compared for every object at every step).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(sizeof(T) % sizeof(uint64_t) == 0);
-  const auto* x = reinterpret_cast<const unsigned char*>(&a);
-  const auto* y = reinterpret_cast<const unsigned char*>(&b);
-  uint64_t diff = 0;
-  for (size_t i = 0; i < sizeof(T); i += sizeof(uint64_t)) {
-    uint64_t u, v;
-    std::memcpy(&u, x + i, sizeof u);
-    std::memcpy(&v, y + i, sizeof v);
-    diff |= u ^ v;
-  }
-  return diff == 0;
-}
 
 int ShapeRevision(const btCollisionShape& shape) {
   return shape.isCompound() ? static_cast<const btCompoundShape&>(shape).getUpdateRevision() : 0;
