@@ -96,9 +96,11 @@ bool LazyDynamicsWorld::MarkSeen(btBroadphaseProxy* handle) {
 
 void LazyDynamicsWorld::updateAabbs() {
   if (!lazy_) {
+    kept_.boxes = 0;
     btDiscreteDynamicsWorld::updateAabbs();
     return;
   }
+  kept_.boxes = 0;
   boxes_.resize(static_cast<size_t>(m_collisionObjects.size()));
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
@@ -107,7 +109,10 @@ void LazyDynamicsWorld::updateAabbs() {
     // Dynamic bodies' boxes also follow their predicted pose, and they seldom stand still: always
     // made afresh.
     const bool still = o->isStaticOrKinematicObject();
-    if (still && SameBox(source, *o) && MarkSeen(o->getBroadphaseHandle())) continue;
+    if (still && SameBox(source, *o) && MarkSeen(o->getBroadphaseHandle())) {
+      ++kept_.boxes;
+      continue;
+    }
     updateSingleAabb(o);
     if (still) Remember(source, *o);
     else source.object = nullptr;
@@ -118,9 +123,11 @@ void LazyDynamicsWorld::updateAabbs() {
 
 void LazyDynamicsWorld::saveKinematicState(btScalar timeStep) {
   if (!lazy_) {
+    kept_.velocities = 0;
     btDiscreteDynamicsWorld::saveKinematicState(timeStep);
     return;
   }
+  kept_.velocities = 0;
   still_.resize(static_cast<size_t>(m_collisionObjects.size()));
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
@@ -133,8 +140,10 @@ void LazyDynamicsWorld::saveKinematicState(btScalar timeStep) {
         SameBits(pose, body->getInterpolationWorldTransform()) && SameBits(s.linear, body->getLinearVelocity()) &&
         SameBits(s.angular, body->getAngularVelocity()) &&
         SameBits(s.linear, body->getInterpolationLinearVelocity()) &&
-        SameBits(s.angular, body->getInterpolationAngularVelocity()))
+        SameBits(s.angular, body->getInterpolationAngularVelocity())) {
+      ++kept_.velocities;
       continue;
+    }
     const bool standing = !body->getMotionState() && SameBits(pose, body->getInterpolationWorldTransform());
     body->saveKinematicState(timeStep);
     s.body = standing ? body : nullptr;

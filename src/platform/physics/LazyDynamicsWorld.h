@@ -32,6 +32,12 @@ class LazyDynamicsWorld : public btDiscreteDynamicsWorld {
 
   // Off: every box and velocity is worked out again at every step, as Bullet does.
   void SetLazy(bool on) { lazy_ = on; }
+  // What the last step kept instead of working out again.
+  struct Kept {
+    int boxes = 0;
+    int velocities = 0;
+  };
+  const Kept& keptLastStep() const { return kept_; }
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
@@ -64,6 +70,7 @@ class LazyDynamicsWorld : public btDiscreteDynamicsWorld {
 
   btDbvtBroadphase& dbvt_;
   bool lazy_ = true;
+  Kept kept_;
   std::vector<BoxSource> boxes_;      // by index in the collision object array
   std::vector<StillBody> still_;      // the same
 };

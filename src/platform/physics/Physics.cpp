@@ -251,6 +251,13 @@ Physics::~Physics() {
   }
 }
 
+void Physics::SetKeepUnchanged(bool on) { impl_->world.SetLazy(on); }
+
+Physics::Kept Physics::keptLastStep() const {
+  const LazyDynamicsWorld::Kept& k = impl_->world.keptLastStep();
+  return {k.boxes, k.velocities, 0};
+}
+
 // ---------------------------------------------------------------- membership
 
 void Physics::Register(Collider& collider) {
