@@ -10,6 +10,23 @@ int ShapeRevision(const btCollisionShape& shape) {
   return shape.isCompound() ? static_cast<const btCompoundShape&>(shape).getUpdateRevision() : 0;
 }
 
+// A compound's children can be moved in place, which its revision does not count.
+bool SameChildren(const std::vector<btTransform>& kept, const btCollisionShape& shape) {
+  if (!shape.isCompound()) return kept.empty();
+  const auto& compound = static_cast<const btCompoundShape&>(shape);
+  if (static_cast<int>(kept.size()) != compound.getNumChildShapes()) return false;
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (!SameBits(kept[i], compound.getChildTransform(static_cast<int>(i)))) return false;
+  return true;
+}
+
+void KeepChildren(std::vector<btTransform>& kept, const btCollisionShape& shape) {
+  kept.clear();
+  if (!shape.isCompound()) return;
+  const auto& compound = static_cast<const btCompoundShape&>(shape);
+  for (int i = 0; i < compound.getNumChildShapes(); ++i) kept.push_back(compound.getChildTransform(i));
+}
+
 }  // namespace
 
 LazyDynamicsWorld::LazyDynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase,
@@ -50,14 +67,14 @@ void LazyDynamicsWorld::removeRigidBody(btRigidBody* body) {
 // ---------------------------------------------------------------- broadphase boxes
 
 // Shapes are never changed in place (a changed solid gets a new shape and object), except a
-// compound's children, which its revision counts.
+// compound's children: its revision counts those that come and go, and their poses are compared.
 bool LazyDynamicsWorld::SameBox(const BoxSource& s, const btCollisionObject& o) const {
   const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
   const btCollisionShape* shape = o.getCollisionShape();
   return s.object == &o && s.proxy == proxy && proxy && s.shape == shape && s.flags == o.getCollisionFlags() &&
          s.shapeRevision == ShapeRevision(*shape) && s.threshold == gContactBreakingThreshold &&
          SameBits(s.pose, o.getWorldTransform()) && SameBits(s.min, proxy->m_aabbMin) &&
-         SameBits(s.max, proxy->m_aabbMax);
+         SameBits(s.max, proxy->m_aabbMax) && SameChildren(s.children, *shape);
 }
 
 void LazyDynamicsWorld::Remember(BoxSource& s, const btCollisionObject& o) const {
@@ -65,6 +82,7 @@ void LazyDynamicsWorld::Remember(BoxSource& s, const btCollisionObject& o) const
   s.proxy = o.getBroadphaseHandle();
   s.shape = o.getCollisionShape();
   s.shapeRevision = ShapeRevision(*s.shape);
+  KeepChildren(s.children, *s.shape);
   s.threshold = gContactBreakingThreshold;
   s.flags = o.getCollisionFlags();
   s.pose = o.getWorldTransform();

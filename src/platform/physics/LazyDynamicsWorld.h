@@ -52,6 +52,7 @@ class LazyDynamicsWorld : public btDiscreteDynamicsWorld {
     btScalar threshold = 0;
     int flags = 0;
     btTransform pose;
+    std::vector<btTransform> children;  // a compound's, in its own frame
     btVector3 min, max;
   };
   // A kinematic body's last worked-out velocities and the pose and step they came from.

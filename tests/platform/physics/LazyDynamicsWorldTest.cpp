@@ -17,8 +17,8 @@ bool Same(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// Raw Bullet: a ground, a wall, two kinematic posts (one stands, one walks and is then put down
-// elsewhere turned), and a stack of crates that falls, settles and sleeps until the walker knocks
+// Raw Bullet: a ground, a wall, two kinematic posts (one stands while its part slides, one walks
+// and is then put down elsewhere turned), and a stack of crates that falls, settles and sleeps until the walker knocks
 // it. Every body is a compound, as the game's are.
 struct Rig {
   btDefaultCollisionConfiguration config;
@@ -80,6 +80,10 @@ struct Rig {
   }
 
   void Step(int step) {
+    // The standing post's part slides out of it, the post itself staying where it is.
+    if (step >= 100 && step < 120)
+      static_cast<btCompoundShape*>(post->getCollisionShape())
+          ->updateChildTransform(0, btTransform(btQuaternion::getIdentity(), btVector3(0.03f * static_cast<float>(step - 99), 0, 0)));
     // The walker crosses through the crates, stands, then is put down far off, turned, and stands.
     if (step >= 200 && step < 400)
       walker->setWorldTransform(btTransform(walker->getWorldTransform().getRotation(),
