@@ -59,10 +59,14 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 }
 
 bool Frustum::Intersects(Vec3 center, const std::array<Vec3, 3>& axes, Vec3 h) const {
+  // The box's reach toward a plane is never negative, so a centre on the inner side settles that
+  // plane without it: most boxes in view are decided by six dot products.
   for (const Plane& pl : planes) {
+    const float dist = pl.Distance(center);
+    if (dist >= 0) continue;
     float reach = std::abs(Dot(pl.normal, axes[0])) * h.x + std::abs(Dot(pl.normal, axes[1])) * h.y +
                   std::abs(Dot(pl.normal, axes[2])) * h.z;
-    if (pl.Distance(center) < -reach) return false;
+    if (dist < -reach) return false;
   }
   return true;
 }
