@@ -95,7 +95,14 @@ TEST_F(SceneFiles, LoadsObjectsValuesReferencesAndTemplates) {
   EXPECT_EQ(P("Guard/Probe.health"), 120);
   EXPECT_EQ(P("Guard/Probe.target"), "HealthBar");
   EXPECT_EQ(P("Guard/Probe.target.health"), 1);
+  EXPECT_EQ(P("Guard/Probe.label"), "set");
+  EXPECT_EQ(guard->transform().GetChild(0)->object().Get<Probe>()->speed, 2);
+  // The template itself is untouched by the first instance's "set".
   EXPECT_EQ(P("Guard Two/Probe.health"), 100);
+  EXPECT_EQ(P("Guard Two/Probe.label"), "");
+  const Probe* twoBar = world->FindObject("Guard Two")->transform().GetChild(0)->object().Get<Probe>();
+  EXPECT_EQ(twoBar->speed, 1);
+  EXPECT_FALSE(twoBar->target);
   EXPECT_EQ(P("Guard Two/Object.layer"), 8);
   SceneObject* bar = guard->transform().GetChild(0) ? &guard->transform().GetChild(0)->object() : nullptr;
   ASSERT_NE(bar, nullptr);
@@ -155,6 +162,10 @@ TEST_F(SceneFiles, BadFilesStopTheLoadWithOneMessageAndChangeNothing) {
       {"{ \"objects\": [ { \"template\": \"../outside.json\", \"id\": \"x\" } ] }", "leaves"},
       {"{ \"objects\": [ { \"template\": \"templates/guard.json\", \"id\": \"x\", \"set\": { \"Probe.nope\": 1 } } ] }",
        "templates/guard.json: object 'x/Guard', field 'Probe.nope': unknown field"},
+      {"{ \"objects\": [ { \"template\": \"templates/guard.json\", \"id\": \"x\", \"set\": { \"Bar/Probe.health\": 1 } } ] }",
+       "set 'Bar/Probe.health': the template has no child 'Bar'"},
+      {"{ \"objects\": [ { \"template\": \"templates/guard.json\", \"id\": \"x\", \"set\": { \"HealthBar/Camera.fov\": 1 } } ] }",
+       "set 'HealthBar/Camera.fov': the template's object has no Camera component"},
       {"{ \"objects\": [ { \"name\": \"A\", \"position\": [1, 2] } ] }", "object 'A', field 'position': expected [x, y, z]"},
       {"{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": \"Probe\", \"tint\": \"#+1ffff\" } ] } ] }",
        "field 'Probe.tint': expected \"#rrggbb\""},
