@@ -329,24 +329,25 @@ ScenePreparation::ScenePreparation(World& world, TemplateCache& templates, std::
     : world_(world), path_(std::move(file)), ctx_(std::move(shownFile), templates) {}
 
 Status ScenePreparation::Begin() {
-  auto json = ReadJsonFile(path_, FileKind::Scene, ctx_.file());
-  if (!json.ok()) return Error{json.error()};
-  json_ = std::move(json.value());
-  if (!json_.is_object()) return ctx_.Fail("a scene file is a JSON object");
-  if (json_.contains("format") && json_["format"] != 1) return ctx_.Fail("unknown format " + json_["format"].dump());
-  if (!json_.contains("objects") || !json_["objects"].is_array()) return ctx_.Fail("\"objects\" must be a list");
+  auto parsed = ctx_.templates().Scene(path_, ctx_.file());
+  if (!parsed.ok()) return Error{parsed.error()};
+  json_ = std::move(parsed.value());
+  const Json& json = *json_;
+  if (!json.is_object()) return ctx_.Fail("a scene file is a JSON object");
+  if (json.contains("format") && json["format"] != 1) return ctx_.Fail("unknown format " + json["format"].dump());
+  if (!json.contains("objects") || !json["objects"].is_array()) return ctx_.Fail("\"objects\" must be a list");
   scene_ = std::make_unique<PreparedScene>();
   scene_->file = ctx_.file();
-  if (json_.contains("name") && !json_["name"].is_string()) return ctx_.Fail("\"name\" must be a string");
-  scene_->name = json_.value("name", path_.stem().string());
-  for (auto it = json_.begin(); it != json_.end(); ++it)
+  if (json.contains("name") && !json["name"].is_string()) return ctx_.Fail("\"name\" must be a string");
+  scene_->name = json.value("name", path_.stem().string());
+  for (auto it = json.begin(); it != json.end(); ++it)
     if (it.key() != "objects") scene_->settings[it.key()] = it.value();
-  total_ = json_["objects"].size();
+  total_ = json["objects"].size();
   return {};
 }
 
 Status ScenePreparation::Step(size_t maxRootObjects) {
-  const Json& objects = json_["objects"];
+  const Json& objects = (*json_)["objects"];
   for (size_t end = std::min(total_, next_ + maxRootObjects); next_ < end; ++next_) {
     auto p = PrepareObject(world_.registry(), objects[next_], ctx_, scene_->ids);
     if (!p.ok()) return Error{p.error()};
