@@ -23,7 +23,13 @@ class NavMesh {
 
   // Voxelises the ground boxes, cuts out the obstacles and keeps what a character of the settings'
   // size can stand on and walk along.
-  static Result<std::unique_ptr<NavMesh>> Bake(const NavGeometry& geometry, const NavBakeSettings& settings);
+  // `tile`, when given, receives the baked Detour tile's bytes.
+  static Result<std::unique_ptr<NavMesh>> Bake(const NavGeometry& geometry, const NavBakeSettings& settings,
+                                               std::vector<unsigned char>* tile = nullptr);
+  // The mesh again from the tile bytes of an earlier bake with these settings: the very mesh that
+  // bake made.
+  static Result<std::unique_ptr<NavMesh>> FromTile(const std::vector<unsigned char>& tile,
+                                                   const NavBakeSettings& settings);
 
   const NavBakeSettings& settings() const { return settings_; }
   dtNavMesh& detour() const { return *mesh_; }
@@ -48,6 +54,8 @@ class NavMesh {
 
  private:
   NavMesh() = default;
+  // Takes the tile (allocated with dtAlloc) whatever the outcome.
+  static Result<std::unique_ptr<NavMesh>> Adopt(unsigned char* data, int size, const NavBakeSettings& settings);
   void FindIslands();
   const dtMeshTile* tile() const;
   NavBakeSettings settings_;

@@ -111,7 +111,8 @@ std::string Metres(float v) {
 
 }  // namespace
 
-Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& s) {
+Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& s,
+                                               std::vector<unsigned char>* tile) {
   if (geometry.ground.empty()) return Error{"navigation bake: there is no ground to walk on"};
 
   // Bounds: the ground's footprint; heights of everything on it.
@@ -279,7 +280,20 @@ Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, cons
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("packing the Detour tile");
+  if (tile) tile->assign(data, data + dataSize);
+  return Adopt(data, dataSize, s);
+}
 
+Result<std::unique_ptr<NavMesh>> NavMesh::FromTile(const std::vector<unsigned char>& tile, const NavBakeSettings& s) {
+  if (tile.empty()) return Error{"navigation: an empty Detour tile"};
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+  if (!data) return Error{"navigation: no memory for the Detour tile"};
+  std::memcpy(data, tile.data(), tile.size());
+  return Adopt(data, static_cast<int>(tile.size()), s);
+}
+
+Result<std::unique_ptr<NavMesh>> NavMesh::Adopt(unsigned char* data, int dataSize, const NavBakeSettings& s) {
+  auto fail = [](const char* step) { return Error{std::string("navigation bake: ") + step + " failed"}; };
   std::unique_ptr<NavMesh> out(new NavMesh());
   out->settings_ = s;
   out->mesh_ = dtAllocNavMesh();
@@ -293,10 +307,13 @@ Result<std::unique_ptr<NavMesh>> NavMesh::Bake(const NavGeometry& geometry, cons
   }
   out->query_ = dtAllocNavMeshQuery();
   if (!out->query_ || dtStatusFailed(out->query_->init(out->mesh_, 4096))) return fail("preparing queries");
-  out->polygonCount_ = pmesh->npolys;
+  // The tile's header holds the polygon count and the bounds the bake packed into it.
+  if (!out->tile()) return fail("loading the Detour tile");
+  const dtMeshHeader& header = *out->tile()->header;
+  out->polygonCount_ = header.polyCount;
   out->FindIslands();
-  out->boundsMin_ = {params.bmin[0], params.bmin[1], params.bmin[2]};
-  out->boundsMax_ = {params.bmax[0], params.bmax[1], params.bmax[2]};
+  out->boundsMin_ = {header.bmin[0], header.bmin[1], header.bmin[2]};
+  out->boundsMax_ = {header.bmax[0], header.bmax[1], header.bmax[2]};
   return out;
 }
 

@@ -115,7 +115,7 @@ Status Navigation::Bake(const NavGeometry& geometry, const NavBakeSettings& sett
       if (!ReachesInsideWorld(b))
         return Error{"a collider reaches beyond the world's bound of +-" + std::to_string(int(kWorldBound)) +
                      " m; no navigation mesh"};
-  auto baked = NavMesh::Bake(geometry, settings);
+  auto baked = bakes_.Bake(geometry, settings);
   if (!baked.ok()) return Error{baked.error()};
   mesh_ = std::move(baked.value());
   ++meshGeneration_;

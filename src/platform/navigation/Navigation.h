@@ -7,6 +7,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Vec3.h"
+#include "platform/navigation/NavBakeCache.h"
 #include "platform/navigation/NavBakeSettings.h"
 #include "platform/navigation/NavDebugLine.h"
 #include "platform/navigation/NavGeometry.h"
@@ -92,6 +93,7 @@ class Navigation : public WorldService {
 
   World& world_;
   std::unique_ptr<NavMesh> mesh_;
+  NavBakeCache bakes_;
   uint64_t meshGeneration_ = 0;  // grows with every mesh baked or cleared
   dtCrowd* crowd_ = nullptr;
   int capacity_ = 0;

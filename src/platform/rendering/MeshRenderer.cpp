@@ -1,6 +1,7 @@
 #include "platform/rendering/MeshRenderer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/rendering/RenderService.h"
 #include "platform/scene/World.h"
@@ -68,16 +69,24 @@ const WorldBox& MeshRenderer::worldBounds() const {
   const Transform& t = transform();
   const uint64_t version = t.version();
   if (box_.stamp != 0 && version == boxVersion_ && !boxStale_) return box_;
-  const LocalBounds b = localBounds();
   const Quat q = t.rotation();
   const Vec3 s = t.lossyScale();
-  box_.axes = {q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward()};
-  box_.halfExtents = {std::abs(b.extents.x * s.x), std::abs(b.extents.y * s.y), std::abs(b.extents.z * s.z)};
-  box_.center = t.TransformPoint(b.center);
-  const Vec3 h = box_.halfExtents;
-  for (int i = 0; i < 3; ++i)
-    box_.aabbHalfExtents[i] = std::abs(box_.axes[0][i]) * h.x + std::abs(box_.axes[1][i]) * h.y +
-                              std::abs(box_.axes[2][i]) * h.z;
+  // A renderer that only moved keeps its axes and extents: only the centre is worked out again.
+  if (box_.stamp == 0 || boxStale_ || std::memcmp(&q, &boxRotation_, sizeof(Quat)) != 0 ||
+      std::memcmp(&s, &boxScale_, sizeof(Vec3)) != 0) {
+    const LocalBounds b = localBounds();
+    box_.axes = {q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward()};
+    box_.halfExtents = {std::abs(b.extents.x * s.x), std::abs(b.extents.y * s.y), std::abs(b.extents.z * s.z)};
+    // As TransformPoint works it out.
+    boxOffset_ = q * Scale(s, b.center);
+    const Vec3 h = box_.halfExtents;
+    for (int i = 0; i < 3; ++i)
+      box_.aabbHalfExtents[i] = std::abs(box_.axes[0][i]) * h.x + std::abs(box_.axes[1][i]) * h.y +
+                                std::abs(box_.axes[2][i]) * h.z;
+    boxRotation_ = q;
+    boxScale_ = s;
+  }
+  box_.center = t.position() + boxOffset_;
   ++box_.stamp;
   boxVersion_ = version;
   boxStale_ = false;

@@ -77,6 +77,9 @@ class MeshRenderer : public Component, private TransformWatcher {
   mutable WorldBox box_;
   mutable uint64_t boxVersion_ = 0;  // the transform's version the box was worked out at
   mutable bool boxStale_ = true;     // mesh or size changed since
+  mutable Quat boxRotation_;         // the world rotation and scale the box's axes and extents are of
+  mutable Vec3 boxScale_;
+  mutable Vec3 boxOffset_;           // from the transform's position to the box's centre
 };
 
 }  // namespace rescue

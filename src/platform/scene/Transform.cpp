@@ -13,11 +13,19 @@ void Transform::Recompute() const {
   if (parent_) {
     // The same arithmetic, in the same order, as walking the chain on every read did.
     const WorldPose& p = parent_->Pose();
-    world_.position = p.position + p.rotation * Scale(p.scale, localPosition_);
-    world_.rotation = (p.rotation * localRotation_).Normalized();
-    world_.scale = Scale(p.scale, localScale_);
+    if (!derived_ || std::memcmp(&p.rotation, &derivedFromRotation_, sizeof(Quat)) != 0 ||
+        std::memcmp(&p.scale, &derivedFromScale_, sizeof(Vec3)) != 0) {
+      derivedOffset_ = p.rotation * Scale(p.scale, localPosition_);
+      world_.rotation = (p.rotation * localRotation_).Normalized();
+      world_.scale = Scale(p.scale, localScale_);
+      derivedFromRotation_ = p.rotation;
+      derivedFromScale_ = p.scale;
+      derived_ = true;
+    }
+    world_.position = p.position + derivedOffset_;
   } else {
     world_ = {localPosition_, localRotation_, localScale_};
+    derived_ = false;
   }
   stale_ = false;
   matrixStale_ = true;
@@ -118,6 +126,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     } else {
       localScale_ = worldScale;
     }
+    derived_ = false;
     MarkStale();
   }
   object_->world().OnParentChanged(*object_, old);

@@ -100,6 +100,7 @@ class Transform {
   void Store(T& field, const T& value) {
     if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
     field = value;
+    derived_ = false;
     MarkStale();
   }
   void Recompute() const;
@@ -118,6 +119,13 @@ class Transform {
   mutable uint64_t version_ = 0;
   mutable bool stale_ = true;
   mutable bool matrixStale_ = true;
+  // What the world rotation and scale and the turned offset of the position were last worked out
+  // from: when only the parent's position changed (a prop bobbing, a body moving), a recompute is
+  // one addition, with the same bits as doing it all again.
+  mutable Quat derivedFromRotation_;
+  mutable Vec3 derivedFromScale_;
+  mutable Vec3 derivedOffset_;  // parent rotation * (parent scale * local position)
+  mutable bool derived_ = false;  // false once a local value changed
 };
 
 }  // namespace rescue

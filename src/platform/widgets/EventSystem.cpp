@@ -85,34 +85,87 @@ const std::vector<UiElement>& EventSystem::Elements() {
 }
 
 void EventSystem::Rebuild(bool everything) {
-  if (everything) roots_.clear();
-  nextRoots_.clear();
-  elements_.clear();
-  for (Canvas* canvas : world_.FindAll<Canvas>()) {
-    if (!canvas->enabled() || canvas->HasCanvasAbove()) continue;
-    RootLayout& layout = nextRoots_[canvas];
-    // A root whose tree changed nothing since is taken as it was laid out: laying it out again
-    // would give the same elements and write the same transforms.
-    auto old = roots_.find(canvas);
-    if (old != roots_.end() && old->second.stamp == canvas->layoutStamp() && !AnyMovedByHand(old->second.elements)) {
-      layout = std::move(old->second);
-    } else {
-      layout.stamp = canvas->layoutStamp();
-      UiPlacement area = UiLayout::CanvasArea(*canvas);
-      Visit(canvas->object(), area.area, area.pivot, canvas, canvas->sortOrder(), layout.elements);
+  foundRoots_.clear();
+  for (Canvas* canvas : world_.FindAll<Canvas>())
+    if (canvas->enabled() && !canvas->HasCanvasAbove()) foundRoots_.push_back(canvas);
+  bool sameRoots = !everything && foundRoots_.size() == roots_.size();
+  for (size_t i = 0; sameRoots && i < roots_.size(); ++i) sameRoots = roots_[i].canvas == foundRoots_[i];
+  // The usual change: the same roots, some of whose trees changed without changing their number of
+  // elements or their sort orders. The draw order is then the same, and only those elements are
+  // written over where they stand.
+  if (!sameRoots || !RelayOutChanged()) {
+    std::vector<RootLayout> next(foundRoots_.size());
+    size_t kept = 0;  // the old roots are searched in order: most roots stay where they were
+    for (size_t i = 0; i < foundRoots_.size(); ++i) {
+      Canvas* canvas = foundRoots_[i];
+      RootLayout* old = nullptr;
+      if (!everything) {
+        for (size_t k = 0; k < roots_.size() && !old; ++k) {
+          RootLayout& r = roots_[(kept + k) % roots_.size()];
+          if (r.canvas == canvas) old = &r, kept = (kept + k + 1) % roots_.size();
+        }
+      }
+      // A root whose tree changed nothing since is taken as it was laid out: laying it out again
+      // would give the same elements and write the same transforms.
+      if (old && old->stamp == canvas->layoutStamp() && !AnyMovedByHand(old->elements)) next[i] = std::move(*old);
+      else LayOut(*canvas, next[i]);
     }
-    for (const UiElement& e : layout.elements) {
-      elements_.push_back(e);
-      elements_.back().sequence = static_cast<uint32_t>(elements_.size() - 1);
-    }
+    roots_.swap(next);
+    Assemble();
   }
-  roots_.swap(nextRoots_);
-  std::stable_sort(elements_.begin(), elements_.end(),
-                   [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
   builtHierarchy_ = world_.hierarchyGeneration();
   checkedFrame_ = world_.clock().frameCount();
   builtGeneration_ = Widget::generation();
   valid_ = true;
+}
+
+bool EventSystem::RelayOutChanged() {
+  bool sameOrder = true;
+  for (RootLayout& root : roots_) {
+    Canvas& canvas = *foundRoots_[&root - roots_.data()];
+    if (root.stamp == canvas.layoutStamp() && !AnyMovedByHand(root.elements)) continue;
+    scratch_.clear();
+    root.stamp = canvas.layoutStamp();
+    UiPlacement area = UiLayout::CanvasArea(canvas);
+    Visit(canvas.object(), area.area, area.pivot, &canvas, canvas.sortOrder(), scratch_);
+    bool same = sameOrder && scratch_.size() == root.elements.size();
+    for (size_t i = 0; same && i < scratch_.size(); ++i) same = scratch_[i].sortOrder == root.elements[i].sortOrder;
+    root.elements.swap(scratch_);
+    if (!same) {
+      sameOrder = false;  // the other changed roots are still laid out, in the same order as before
+      continue;
+    }
+    for (size_t i = 0; i < root.elements.size(); ++i) {
+      const uint32_t sequence = root.first + static_cast<uint32_t>(i);
+      UiElement& slot = elements_[slots_[sequence]];
+      slot = root.elements[i];
+      slot.sequence = sequence;
+    }
+  }
+  return sameOrder;
+}
+
+void EventSystem::LayOut(Canvas& canvas, RootLayout& layout) {
+  layout.canvas = &canvas;
+  layout.stamp = canvas.layoutStamp();
+  layout.elements.clear();
+  UiPlacement area = UiLayout::CanvasArea(canvas);
+  Visit(canvas.object(), area.area, area.pivot, &canvas, canvas.sortOrder(), layout.elements);
+}
+
+void EventSystem::Assemble() {
+  elements_.clear();
+  for (RootLayout& root : roots_) {
+    root.first = static_cast<uint32_t>(elements_.size());
+    for (const UiElement& e : root.elements) {
+      elements_.push_back(e);
+      elements_.back().sequence = static_cast<uint32_t>(elements_.size() - 1);
+    }
+  }
+  std::stable_sort(elements_.begin(), elements_.end(),
+                   [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
+  slots_.resize(elements_.size());
+  for (size_t i = 0; i < elements_.size(); ++i) slots_[elements_[i].sequence] = static_cast<uint32_t>(i);
 }
 
 void EventSystem::Visit(SceneObject& object, const Rect& parent, Vec2 parentPivot, Canvas* root, int sortOrder,

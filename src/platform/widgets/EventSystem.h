@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -66,17 +65,29 @@ class EventSystem : public WorldService, public PointerRouter {
     Ref<Button> button;
   };
   struct RootLayout {
+    const Canvas* canvas = nullptr;
     uint64_t stamp = 0;  // the root canvas's layout stamp it was made at
     std::vector<UiElement> elements;
+    uint32_t first = 0;  // the sequence of its first element in elements_
   };
   // everything: drop every root's layout first.
   void Rebuild(bool everything);
+  // Lays out again the roots whose tree changed, the same roots in the same order; false when one
+  // of them changed its number of elements or their sort orders, so elements_ must be assembled anew.
+  bool RelayOutChanged();
+  // Lays out one root's tree into layout (stamp and elements).
+  void LayOut(Canvas& canvas, RootLayout& layout);
+  // elements_ from every root's elements, in draw order, and slots_ to find them again.
+  void Assemble();
   void Visit(SceneObject& object, const Rect& parent, Vec2 parentPivot, Canvas* root, int sortOrder,
              std::vector<UiElement>& out);
 
   World& world_;
   std::vector<UiElement> elements_;
-  std::unordered_map<const Canvas*, RootLayout> roots_, nextRoots_;
+  std::vector<RootLayout> roots_;     // the root canvases in the order they are found
+  std::vector<uint32_t> slots_;       // per element sequence, its index in elements_
+  std::vector<Canvas*> foundRoots_;   // scratch for Rebuild
+  std::vector<UiElement> scratch_;    // scratch for RelayOutChanged
   std::map<int, Press> presses_;
   uint64_t builtHierarchy_ = 0;
   uint64_t checkedFrame_ = 0;

@@ -131,6 +131,22 @@ TEST(Visibility, HooksFireOnceOnEachEdgeToEveryComponent) {
   }
 }
 
+// The cells are gathered when many renderers arrive at once. One that moved out of view in that
+// very frame, into a cell across the view's edge, while the camera stood still, is hidden then.
+TEST(Visibility, ARendererMovedAsTheCellsAreGatheredIsTestedWhereItWent) {
+  Scene s;
+  s.Place({0, 0, 10});
+  MeshRenderer& neighbour = s.world.Create("Neighbour").Add<MeshRenderer>();
+  neighbour.transform().SetPosition({2.5f, 0, 10});  // in view, at the right edge
+  s.Step();
+  ASSERT_TRUE(s.renderer->isVisible());
+  s.Place({4.5f, 0, 10});  // wholly right of the view, in the neighbour's cell
+  for (int i = 0; i < 70; ++i) s.world.Create("Far").Add<MeshRenderer>().transform().SetPosition({float(i) * 3, 0, -100});
+  s.Step();
+  EXPECT_FALSE(s.renderer->isVisible());
+  EXPECT_TRUE(neighbour.isVisible());
+}
+
 TEST(Visibility, BackendDrawsAfterVisibilityIsKnown) {
   struct Counting : RenderBackend {
     int draws = 0;
@@ -175,6 +191,91 @@ TEST(Visibility, WorldToScreenPointMapsTheViewOntoTheLogicalScreen) {
     EXPECT_NEAR(p.z, c.screen.z, 1e-4f);
   }
   EXPECT_LT(s.camera->WorldToScreenPoint({-5, 2, 3}).z, 0);
+}
+
+namespace {
+
+// Every plane measured, nothing skipped: the box test as it reads on paper.
+bool PlainBoxTest(const Frustum& f, Vec3 c, const std::array<Vec3, 3>& axes, Vec3 h) {
+  for (const Plane& pl : f.planes) {
+    const float reach = std::abs(Dot(pl.normal, axes[0])) * h.x + std::abs(Dot(pl.normal, axes[1])) * h.y +
+                        std::abs(Dot(pl.normal, axes[2])) * h.z;
+    if (Dot(pl.normal, c) + pl.d < -reach) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Boxes of every size and turn put right at a plane of the view, touching it, just past it and just
+// short of it, in front of and behind the eye: the quick test must give the plain answer every time.
+TEST(Visibility, FrustumTestAgreesWithMeasuringEveryPlane) {
+  test::TestWorld world;
+  Camera& cam = world.Create("eye").Add<Camera>();
+  Random rng(5);
+  long in = 0, out = 0;
+  for (int view = 0; view < 40; ++view) {
+    cam.transform().SetPosition({rng.Range(-50.0f, 50.0f), rng.Range(0.0f, 20.0f), rng.Range(-50.0f, 50.0f)});
+    cam.transform().SetEulerAngles({rng.Range(-30.0f, 60.0f), rng.Range(0.0f, 360.0f), rng.Range(-10.0f, 10.0f)});
+    cam.fieldOfView = rng.Range(20.0f, 100.0f);
+    cam.farClip = rng.Range(20.0f, 200.0f);
+    const Frustum f = cam.frustum();
+    for (int i = 0; i < 500; ++i) {
+      const Quat q = Quat::Euler(rng.Range(0.0f, 360.0f), rng.Range(0.0f, 360.0f), rng.Range(0.0f, 360.0f));
+      const std::array<Vec3, 3> axes{q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward()};
+      const Vec3 h = i % 10 == 0 ? Vec3{} : Vec3{rng.Range(0.0f, 3.0f), rng.Range(0.0f, 3.0f), rng.Range(0.0f, 3.0f)};
+      // A point on one plane, then pushed along its normal by about the box's reach, give or take.
+      const Plane& pl = f.planes[size_t(rng.Range(0, 6))];
+      const Vec3 onPlane = cam.transform().position() + Vec3{rng.Range(-60.0f, 60.0f), rng.Range(-60.0f, 60.0f), rng.Range(-60.0f, 60.0f)};
+      const Vec3 projected = onPlane - pl.normal * pl.Distance(onPlane);
+      const float reach = std::abs(Dot(pl.normal, axes[0])) * h.x + std::abs(Dot(pl.normal, axes[1])) * h.y +
+                          std::abs(Dot(pl.normal, axes[2])) * h.z;
+      const float push = i % 3 == 0 ? -reach : rng.Range(-2.0f, 2.0f) * reach + rng.Range(-1e-3f, 1e-3f);
+      const Vec3 c = projected + pl.normal * push;
+      const bool want = PlainBoxTest(f, c, axes, h);
+      ASSERT_EQ(f.Intersects(c, axes, h), want) << "view " << view << ", box " << i;
+      (want ? in : out)++;
+    }
+  }
+  EXPECT_GT(in, 1000);
+  EXPECT_GT(out, 1000);
+}
+
+// A renderer's cached bounds, after any mix of moves, turns and scalings of it and its parent and
+// changes of its mesh and size, are bit for bit the box worked out from its transform afresh.
+TEST(Visibility, WorldBoundsMatchTheBoxWorkedOutAfresh) {
+  test::TestWorld world;
+  SceneObject& parent = world.Create("parent");
+  SceneObject& o = world.Create("piece", &parent.transform());
+  MeshRenderer& r = o.Add<MeshRenderer>();
+  r.SetMesh(MeshKind::Rig);  // a centre off the origin
+  Random rng(3);
+  auto vec = [&](float lo, float hi) { return Vec3{rng.Range(lo, hi), rng.Range(lo, hi), rng.Range(lo, hi)}; };
+  for (int step = 0; step < 3000; ++step) {
+    switch (rng.Range(0, 8)) {
+      case 0: parent.transform().Translate(vec(-1, 1)); break;
+      case 1: o.transform().SetLocalPosition(vec(-2, 2)); break;
+      case 2: parent.transform().SetLocalRotation(Quat::Euler(vec(0, 360))); break;
+      case 3: o.transform().SetLocalRotation(Quat::Euler(vec(0, 360))); break;
+      case 4: parent.transform().SetLocalScale(vec(0.5f, 2)); break;
+      case 5: r.SetSize(vec(0.1f, 3)); break;
+      case 6: r.SetMesh(static_cast<MeshKind>(rng.Range(0, 7))); break;
+      case 7: break;  // read twice without a change
+    }
+    const Transform& t = o.transform();
+    const LocalBounds b = r.localBounds();
+    const Quat q = t.rotation();
+    const Vec3 sc = t.lossyScale();
+    const std::array<Vec3, 3> axes{q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward()};
+    const Vec3 h{std::abs(b.extents.x * sc.x), std::abs(b.extents.y * sc.y), std::abs(b.extents.z * sc.z)};
+    const WorldBox& box = r.worldBounds();
+    ASSERT_EQ(box.center, t.TransformPoint(b.center)) << "step " << step;
+    ASSERT_EQ(box.axes, axes) << "step " << step;
+    ASSERT_EQ(box.halfExtents, h) << "step " << step;
+    for (int i = 0; i < 3; ++i)
+      ASSERT_EQ(box.aabbHalfExtents[i], std::abs(axes[0][i]) * h.x + std::abs(axes[1][i]) * h.y + std::abs(axes[2][i]) * h.z)
+          << "step " << step;
+  }
 }
 
 namespace {
@@ -247,6 +348,8 @@ TEST(Visibility, SceneryInCellsAgreesWithTestingEachRendererEveryFrame) {
       camObject.transform().SetPosition({std::sin(frame * 0.02f) * 20, 3, frame * 0.2f});
       camObject.transform().SetEulerAngles({10, std::sin(frame * 0.03f) * 70, 0});
     }
+    // One group bobs and sways every frame, as the traps do: its pieces move but never turn.
+    groups[0]->transform().SetPosition({std::sin(frame * 0.05f) * 6, std::sin(frame * 0.3f) * 0.5f, 0});
     other.transform().SetPosition({std::cos(frame * 0.013f) * 30, 20, frame * 0.15f - 10});
     other.transform().SetEulerAngles({50, std::cos(frame * 0.02f) * 90, 0});
     auto pick = [&]() -> MeshRenderer* { return all[size_t(rng.Range(0, int(all.size())))].get(); };

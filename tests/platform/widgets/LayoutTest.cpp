@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiBuilder.h"
 #include "platform/widgets/EventSystem.h"
 #include "platform/widgets/UiLayout.h"
@@ -212,4 +214,62 @@ TEST(UiLayoutCache, ACanvasTreeKeptAsItWasStillShowsItsOwnChanges) {
   for (const UiElement& e : drawn) order.push_back(e.object->name());
   EXPECT_EQ(order, (std::vector<std::string>{"Back", "Other", "Front", "Over", "Deep"}));
   for (size_t i = 1; i < drawn.size(); ++i) EXPECT_GE(drawn[i].sortOrder, drawn[i - 1].sortOrder);
+}
+
+// Between full layouts the drawn list is patched where trees changed; after every kind of change
+// it must equal the list a full layout of everything gives, element for element.
+TEST(UiLayoutCache, PatchedElementsEqualAFullLayoutAfterEachChange) {
+  test::TestWorld world;
+  SceneObject& top = MakeCanvas(world, "Top", 2);
+  SceneObject& base = MakeCanvas(world, "Base", 0);
+  SceneObject& mid = MakeCanvas(world, "Mid", 1);
+  SceneObject& a = MakeBox(world, top, "A", 0, 0, 100, 100);
+  SceneObject& b = MakeBox(world, base, "B", 50, 50, 100, 100);
+  MakeBox(world, base, "C", 200, 50, 100, 100);
+  SceneObject& m = MakeBox(world, mid, "M", 20, 20, 300, 300);
+  SceneObject& nested = MakeCanvas(world, "Nested", 3);
+  nested.transform().SetParent(&base.transform(), false);
+  SceneObject& n = MakeBox(world, nested, "N", 400, 400, 50, 50);
+  EventSystem& events = *world.Service<EventSystem>();
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a setter in one tree", [&] { b.Get<UiRect>()->SetAnchoredPosition({70, 90}); }},
+      {"setters in two trees", [&] { a.Get<UiRect>()->SetSizeDelta({120, 80}); n.Get<UiRect>()->SetAnchoredPosition({410, 300}); }},
+      {"a hand move", [&] { m.transform().SetLocalPosition({5, 6, 0}); }},
+      {"a raycast target switched off", [&] { a.Get<Image>()->SetRaycastTarget(false); }},
+      {"a nested canvas sorted below", [&] { nested.Get<Canvas>()->SetSortOrder(-1); }},
+      {"a root sorted between others", [&] { top.Get<Canvas>()->SetSortOrder(0); }},
+      {"an element added", [&] { MakeBox(world, mid, "M2", 0, 500, 40, 40); }},
+      {"an element hidden", [&] { b.SetActive(false); }},
+      {"a root canvas disabled", [&] { mid.Get<Canvas>()->SetEnabled(false); }},
+      {"a root canvas enabled again", [&] { mid.Get<Canvas>()->SetEnabled(true); }},
+      {"a root canvas made", [&] { MakeBox(world, MakeCanvas(world, "Late", 1), "L", 600, 600, 60, 60); }},
+      {"an element destroyed", [&] { world.DestroyNow(m); }},
+  };
+  Frame(world);
+  for (const Step& step : steps) {
+    step.change();
+    Frame(world);
+    std::vector<UiElement> patched = events.Elements();
+    events.Invalidate();
+    const std::vector<UiElement>& full = events.Elements();
+    ASSERT_EQ(patched.size(), full.size()) << step.what;
+    for (size_t i = 0; i < full.size(); ++i) {
+      SCOPED_TRACE(std::string(step.what) + ", element " + std::to_string(i));
+      EXPECT_EQ(patched[i].object, full[i].object);
+      EXPECT_EQ(patched[i].target, full[i].target);
+      EXPECT_EQ(patched[i].canvas, full[i].canvas);
+      EXPECT_EQ(patched[i].sortOrder, full[i].sortOrder);
+      EXPECT_EQ(patched[i].sequence, full[i].sequence);
+      EXPECT_EQ(patched[i].screen, full[i].screen);
+      EXPECT_EQ(patched[i].area.x, full[i].area.x);
+      EXPECT_EQ(patched[i].area.y, full[i].area.y);
+      EXPECT_EQ(patched[i].area.width, full[i].area.width);
+      EXPECT_EQ(patched[i].area.height, full[i].area.height);
+    }
+  }
 }
