@@ -341,11 +341,16 @@ void RenderService::AfterFrame(float /*dt*/) {
     if (viewChanged && frustum) {
       // Backwards: a renderer found to have moved leaves its list by swapping with the last one,
       // which has been looked at already.
+      // Those looked at already this pass (most loose ones, which moved) are passed over here.
+      auto visit = [&](uint32_t id) {
+        const Entry& e = entries_[id];
+        if (e.pass != pass_ && e.raw) Evaluate(id, frustum, false);
+      };
       for (uint32_t cell : toVisit_) {
         const std::vector<uint32_t>& members = cells_[cell].members;
-        for (size_t k = members.size(); k-- > 0;) Evaluate(members[k], frustum, false);
+        for (size_t k = members.size(); k-- > 0;) visit(members[k]);
       }
-      for (size_t k = loose_.size(); k-- > 0;) Evaluate(loose_[k], frustum, false);
+      for (size_t k = loose_.size(); k-- > 0;) visit(loose_[k]);
     }
   }
 
