@@ -68,12 +68,27 @@ void Animator::Reset() {
   params_.clear();
   previous_ = -1;
   time_ = previousTime_ = fade_ = fadeDuration_ = 0;
+  candidates_.clear();
+  candidatesFrom_.clear();
   if (!active_) {
     state_ = -1;
     return;
   }
   for (auto& p : active_->parameters) params_.push_back({p.kind == AnimatorParameterKind::Bool && p.defaultValue, 0});
   state_ = active_->defaultState;
+  // Each state's candidates in file order, so a step looks only at the transitions that can leave it.
+  const size_t states = active_->states.size();
+  candidatesFrom_.assign(states + 1, 0);
+  for (size_t s = 0; s < states; ++s) {
+    candidatesFrom_[s] = uint32_t(candidates_.size());
+    for (size_t i = 0; i < active_->transitions.size(); ++i)
+      if (Leaves(active_->transitions[i], int(s))) candidates_.push_back(uint32_t(i));
+  }
+  candidatesFrom_[states] = uint32_t(candidates_.size());
+}
+
+bool Animator::Leaves(const AnimatorTransitionDef& t, int state) {
+  return t.from >= 0 ? t.from == state : !(t.to == state && !t.canTransitionToSelf);
 }
 
 int Animator::ParamIndex(std::string_view name, AnimatorParameterKind kind, const char* use) const {
@@ -224,9 +239,8 @@ void Animator::Advance(float dt) {
   const AnimatorTransitionDef* best = nullptr;
   uint64_t bestOrder = 0;
   int bestRank = 0;
-  for (const auto& t : active_->transitions) {
-    if (t.from >= 0 ? t.from != state_ : (t.to == state_ && !t.canTransitionToSelf)) continue;
-    if (!Passes(t)) continue;
+  auto consider = [&](const AnimatorTransitionDef& t) {
+    if (!Passes(t)) return;
     uint64_t order = TriggerOrder(t);
     int rank = t.from < 0 ? 0 : 1;
     if (!best || order < bestOrder || (order == bestOrder && rank < bestRank)) {
@@ -234,6 +248,13 @@ void Animator::Advance(float dt) {
       bestOrder = order;
       bestRank = rank;
     }
+  };
+  if (state_ >= 0 && size_t(state_) + 1 < candidatesFrom_.size()) {
+    for (uint32_t k = candidatesFrom_[size_t(state_)]; k < candidatesFrom_[size_t(state_) + 1]; ++k)
+      consider(active_->transitions[candidates_[k]]);
+  } else {
+    for (const auto& t : active_->transitions)
+      if (Leaves(t, state_)) consider(t);
   }
   if (best) Enter(*best);
 }

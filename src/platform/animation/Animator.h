@@ -73,12 +73,17 @@ class Animator : public Component {
   void Reset();
   int ParamIndex(std::string_view name, AnimatorParameterKind kind, const char* use) const;
   bool Passes(const AnimatorTransitionDef& t) const;
+  // Whether the transition can be taken from the state.
+  static bool Leaves(const AnimatorTransitionDef& t, int state);
   uint64_t TriggerOrder(const AnimatorTransitionDef& t) const;
   void Enter(const AnimatorTransitionDef& t);
   const AnimatorStateDef* StateDef(int index) const;
 
   std::shared_ptr<const AnimatorController> active_;  // what runs: the controller, or none
   std::vector<Param> params_;
+  // Indices into the controller's transitions of those that can leave each state, in file order:
+  // state s has candidates_[candidatesFrom_[s] .. candidatesFrom_[s + 1]).
+  std::vector<uint32_t> candidates_, candidatesFrom_;
   int state_ = -1;
   int previous_ = -1;
   float time_ = 0, previousTime_ = 0;

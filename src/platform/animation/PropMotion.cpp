@@ -95,14 +95,24 @@ void PropMotion::OnFrame() {
 void PropMotion::Apply() {
   const double turn = period > 0 ? (time_ / period + phase) * 2 * std::numbers::pi : 0;
   const float s = static_cast<float>(std::sin(turn));
-  // Spin wraps each turn so a long run keeps its precision.
-  Vec3 spun{static_cast<float>(std::fmod(spin.x * time_, 360.0)), static_cast<float>(std::fmod(spin.y * time_, 360.0)),
-            static_cast<float>(std::fmod(spin.z * time_, 360.0))};
+  // Spin wraps each turn so a long run keeps its precision. An axis that does not spin stays at its
+  // zero (of the same sign) without the division.
+  auto wrapped = [this](float degreesPerSecond) {
+    const double turned = degreesPerSecond * time_;
+    return static_cast<float>(degreesPerSecond == 0 ? turned : std::fmod(turned, 360.0));
+  };
+  Vec3 spun{wrapped(spin.x), wrapped(spin.y), wrapped(spin.z)};
   transform().SetLocalPosition(restPosition_ + posePosition_ + sway * s);
   const Vec3 swing = swayAngles * s;
   const Vec3 from[3] = {poseRotation_, spun, swing};
   if (!haveRotation_ || std::memcmp(from, rotationFrom_, sizeof(from)) != 0) {
-    rotation_ = restRotation_ * Quat::Euler(poseRotation_) * Quat::Euler(spun) * Quat::Euler(swing);
+    // Each factor is worked out again only when what it turns by changed: a prop that spins alone
+    // redoes one of the three.
+    if (!haveRotation_ || std::memcmp(&poseRotation_, &rotationFrom_[0], sizeof(Vec3)) != 0)
+      restAndPose_ = restRotation_ * Quat::Euler(poseRotation_);
+    if (!haveRotation_ || std::memcmp(&spun, &rotationFrom_[1], sizeof(Vec3)) != 0) spinTurn_ = Quat::Euler(spun);
+    if (!haveRotation_ || std::memcmp(&swing, &rotationFrom_[2], sizeof(Vec3)) != 0) swingTurn_ = Quat::Euler(swing);
+    rotation_ = restAndPose_ * spinTurn_ * swingTurn_;
     std::memcpy(rotationFrom_, from, sizeof(from));
     haveRotation_ = true;
   }

@@ -60,6 +60,7 @@ class PropMotion : public Component {
   uint64_t sourcesHierarchy_ = 0, sourcesComponents_ = 0;
   // The last rotation worked out and what it was worked out from, as most props hold still.
   Quat rotation_;
+  Quat restAndPose_, spinTurn_, swingTurn_;  // its factors
   Vec3 rotationFrom_[3];
   bool haveRotation_ = false;
 

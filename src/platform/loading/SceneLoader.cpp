@@ -1,7 +1,6 @@
 #include "platform/loading/SceneLoader.h"
 
 #include <algorithm>
-#include <set>
 
 #include "platform/scene/Layers.h"
 #include "platform/scene/World.h"
@@ -81,14 +80,15 @@ Status ApplySet(Json& root, const std::string& key, const Json& value, LoadConte
 
 Result<std::unique_ptr<PreparedObject>> PrepareInstance(const ComponentRegistry& registry, const Json& obj,
                                                         LoadContext& ctx, std::map<std::string, PreparedObject*>& ids) {
-  static const std::set<std::string> kKeys = {"template", "id", "name", "tag", "layer", "active",
-                                              "position", "rotation", "scale", "set"};
+  static constexpr std::string_view kKeys[] = {"template", "id", "name", "tag", "layer", "active",
+                                               "position", "rotation", "scale", "set"};
   if (!obj["template"].is_string()) return ctx.Fail("\"template\" must be a path");
   std::string path = obj["template"].get<std::string>();
   std::string shown = obj.contains("id") && obj["id"].is_string() ? obj["id"].get<std::string>() : path;
   auto where = ctx.InObject(shown);
   for (auto it = obj.begin(); it != obj.end(); ++it)
-    if (!kKeys.count(it.key())) return ctx.Fail("unknown key '" + it.key() + "' on a template instance");
+    if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys))
+      return ctx.Fail("unknown key '" + it.key() + "' on a template instance");
   auto& stack = ctx.templateStack();
   if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
     std::string loop;
@@ -198,73 +198,91 @@ namespace {
 Result<std::unique_ptr<PreparedObject>> PrepareOwnObject(const ComponentRegistry& registry, const Json& obj,
                                                          const Json* placement, const SetFields* sets,
                                                          LoadContext& ctx, std::map<std::string, PreparedObject*>& ids) {
-  auto get = [&](const char* k) -> const Json* {
-    if (placement)
-      if (auto it = placement->find(k); it != placement->end()) return &*it;
-    auto it = obj.find(k);
-    return it != obj.end() ? &*it : nullptr;
-  };
-  static const std::set<std::string> kKeys = {"id", "name", "tag", "layer", "active", "position",
-                                              "rotation", "scale", "components", "children"};
+  // One pass over the object's keys (and the placement's) instead of a look-up per key.
+  struct Keys {
+    const Json *id = nullptr, *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr,
+               *position = nullptr, *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr;
+    const Json** Slot(std::string_view key, bool placementOnly) {
+      if (key == "name") return &name;
+      if (key == "tag") return &tag;
+      if (key == "layer") return &layer;
+      if (key == "active") return &active;
+      if (key == "position") return &position;
+      if (key == "rotation") return &rotation;
+      if (key == "scale") return &scale;
+      if (placementOnly) return nullptr;
+      if (key == "id") return &id;
+      if (key == "components") return &components;
+      if (key == "children") return &children;
+      return nullptr;
+    }
+  } keys;
+  const std::string* unknown = nullptr;
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    if (const Json** slot = keys.Slot(it.key(), false)) *slot = &it.value();
+    else if (!unknown) unknown = &it.key();
+  }
+  const Json* ownId = keys.id;
+  if (placement)
+    for (auto it = placement->begin(); it != placement->end(); ++it)
+      if (const Json** slot = keys.Slot(it.key(), true)) *slot = &it.value();
   auto p = std::make_unique<PreparedObject>();
-  if (const Json* name = get("name")) {
+  if (const Json* name = keys.name) {
     if (!name->is_string()) return ctx.Fail("\"name\" must be a string");
     p->name = name->get<std::string>();
-  } else if (obj.contains("id") && obj["id"].is_string()) {
-    p->name = obj["id"].get<std::string>();
+  } else if (ownId && ownId->is_string()) {
+    p->name = ownId->get<std::string>();
   }
   auto where = ctx.InObject(p->name);
-  for (auto it = obj.begin(); it != obj.end(); ++it)
-    if (!kKeys.count(it.key())) return ctx.Fail("unknown key '" + it.key() + "'");
-  if (obj.contains("id")) {
-    if (!obj["id"].is_string()) return ctx.Fail("\"id\" must be a string");
-    p->id = ctx.idPrefix() + obj["id"].get<std::string>();
-    if (ids.count(p->id)) return ctx.Fail("id '" + p->id + "' is used twice");
-    ids[p->id] = p.get();
+  if (unknown) return ctx.Fail("unknown key '" + *unknown + "'");
+  if (ownId) {
+    if (!ownId->is_string()) return ctx.Fail("\"id\" must be a string");
+    p->id = ctx.idPrefix() + ownId->get_ref<const std::string&>();
+    if (!ids.try_emplace(p->id, p.get()).second) return ctx.Fail("id '" + p->id + "' is used twice");
   }
-  if (const Json* tag = get("tag")) {
+  if (const Json* tag = keys.tag) {
     if (!tag->is_string()) return ctx.Fail("\"tag\" must be a string");
     p->tag = tag->get<std::string>();
   }
-  if (const Json* l = get("layer")) {
+  if (const Json* l = keys.layer) {
     // Read wide: a huge number must not wrap round into the 0..31 range.
     int64_t layer = l->is_string() ? Layers::NameToLayer(l->get<std::string>()) : (l->is_number_integer() ? l->get<int64_t>() : -1);
     if (layer < 0 || layer > 31) return ctx.Fail("unknown layer " + l->dump());
     p->layer = static_cast<int>(layer);
   }
-  if (const Json* active = get("active")) {
+  if (const Json* active = keys.active) {
     if (!active->is_boolean()) return ctx.Fail("\"active\" must be true or false");
     p->active = active->get<bool>();
   }
-  if (const Json* v = get("position")) {
+  if (const Json* v = keys.position) {
     auto m = ctx.Member("position");
     if (auto s = ValueTraits<Vec3>::Load(*v, p->position, ctx); !s) return Error{s.error()};
   }
-  if (const Json* v = get("rotation")) {
+  if (const Json* v = keys.rotation) {
     auto m = ctx.Member("rotation");
     if (auto s = ValueTraits<Quat>::Load(*v, p->rotation, ctx); !s) return Error{s.error()};
   }
-  if (const Json* v = get("scale")) {
+  if (const Json* v = keys.scale) {
     auto m = ctx.Member("scale");
     if (auto s = ValueTraits<Vec3>::Load(*v, p->scale, ctx); !s) return Error{s.error()};
   }
-  if (obj.contains("components")) {
-    if (!obj["components"].is_array()) return ctx.Fail("\"components\" must be a list");
+  if (const Json* components = keys.components) {
+    if (!components->is_array()) return ctx.Fail("\"components\" must be a list");
     // Engine services look up an object's components by type; far more than any object needs would
     // make each frame crawl.
-    if (obj["components"].size() > kMaxComponentsPerObject)
-      return ctx.Fail(std::to_string(obj["components"].size()) + " components on one object; an object holds at most " +
+    if (components->size() > kMaxComponentsPerObject)
+      return ctx.Fail(std::to_string(components->size()) + " components on one object; an object holds at most " +
                       std::to_string(kMaxComponentsPerObject));
-    for (const Json& c : obj["components"]) {
+    for (const Json& c : *components) {
       const std::map<std::string, Json>* set = nullptr;
       if (sets)
         if (auto it = sets->find(&c); it != sets->end()) set = &it->second;
       if (auto s = LoadComponent(registry, c, set, *p, ctx); !s) return Error{s.error()};
     }
   }
-  if (obj.contains("children")) {
-    if (!obj["children"].is_array()) return ctx.Fail("\"children\" must be a list");
-    for (const Json& c : obj["children"]) {
+  if (const Json* children = keys.children) {
+    if (!children->is_array()) return ctx.Fail("\"children\" must be a list");
+    for (const Json& c : *children) {
       // A "set" reaches into the template's own children, never into a template they copy.
       auto child = sets && c.is_object() && !c.contains("template")
                        ? PrepareOwnObject(registry, c, nullptr, sets, ctx, ids)
@@ -329,24 +347,25 @@ ScenePreparation::ScenePreparation(World& world, TemplateCache& templates, std::
     : world_(world), path_(std::move(file)), ctx_(std::move(shownFile), templates) {}
 
 Status ScenePreparation::Begin() {
-  auto json = ReadJsonFile(path_, FileKind::Scene, ctx_.file());
-  if (!json.ok()) return Error{json.error()};
-  json_ = std::move(json.value());
-  if (!json_.is_object()) return ctx_.Fail("a scene file is a JSON object");
-  if (json_.contains("format") && json_["format"] != 1) return ctx_.Fail("unknown format " + json_["format"].dump());
-  if (!json_.contains("objects") || !json_["objects"].is_array()) return ctx_.Fail("\"objects\" must be a list");
+  auto parsed = ctx_.templates().Scene(path_, ctx_.file());
+  if (!parsed.ok()) return Error{parsed.error()};
+  json_ = std::move(parsed.value());
+  const Json& json = *json_;
+  if (!json.is_object()) return ctx_.Fail("a scene file is a JSON object");
+  if (json.contains("format") && json["format"] != 1) return ctx_.Fail("unknown format " + json["format"].dump());
+  if (!json.contains("objects") || !json["objects"].is_array()) return ctx_.Fail("\"objects\" must be a list");
   scene_ = std::make_unique<PreparedScene>();
   scene_->file = ctx_.file();
-  if (json_.contains("name") && !json_["name"].is_string()) return ctx_.Fail("\"name\" must be a string");
-  scene_->name = json_.value("name", path_.stem().string());
-  for (auto it = json_.begin(); it != json_.end(); ++it)
+  if (json.contains("name") && !json["name"].is_string()) return ctx_.Fail("\"name\" must be a string");
+  scene_->name = json.value("name", path_.stem().string());
+  for (auto it = json.begin(); it != json.end(); ++it)
     if (it.key() != "objects") scene_->settings[it.key()] = it.value();
-  total_ = json_["objects"].size();
+  total_ = json["objects"].size();
   return {};
 }
 
 Status ScenePreparation::Step(size_t maxRootObjects) {
-  const Json& objects = json_["objects"];
+  const Json& objects = (*json_)["objects"];
   for (size_t end = std::min(total_, next_ + maxRootObjects); next_ < end; ++next_) {
     auto p = PrepareObject(world_.registry(), objects[next_], ctx_, scene_->ids);
     if (!p.ok()) return Error{p.error()};

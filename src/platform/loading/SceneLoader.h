@@ -65,7 +65,7 @@ class ScenePreparation {
   World& world_;
   std::filesystem::path path_;
   LoadContext ctx_;
-  Json json_;
+  std::shared_ptr<const Json> json_;  // shared with the templates' cache of parsed scenes
   std::unique_ptr<PreparedScene> scene_;
   size_t next_ = 0;
   size_t total_ = 0;

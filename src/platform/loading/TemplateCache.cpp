@@ -121,4 +121,20 @@ Result<std::shared_ptr<const Template>> TemplateCache::Get(const std::string& pa
   return std::shared_ptr<const Template>(t);
 }
 
+Result<std::shared_ptr<const Json>> TemplateCache::Scene(const std::filesystem::path& file, const std::string& shownName) {
+  auto text = ReadWholeFile(file, FileKind::Scene, shownName);
+  if (!text.ok()) return Error{text.error()};
+  auto same = [&](const ParsedScene& s) { return s.file == file && s.text == text.value(); };
+  if (auto it = std::find_if(scenes_.begin(), scenes_.end(), same); it != scenes_.end()) {
+    std::rotate(scenes_.begin(), it, it + 1);
+    return scenes_.front().json;
+  }
+  auto json = ParseJsonText(text.value(), shownName);
+  if (!json.ok()) return Error{json.error()};
+  std::erase_if(scenes_, [&](const ParsedScene& s) { return s.file == file; });
+  scenes_.insert(scenes_.begin(), {file, std::move(text.value()), std::make_shared<const Json>(std::move(json.value()))});
+  if (scenes_.size() > kScenesKept) scenes_.resize(kScenesKept);
+  return scenes_.front().json;
+}
+
 }  // namespace rescue

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/FileReader.h"
 #include "platform/core/Result.h"
@@ -10,16 +11,26 @@
 
 namespace rescue {
 
-// Parsed template files by path; each file is read once per world.
+// Parsed template files by path; each file is read once per world. Also the last few scene files
+// parsed: a scene file is read on every load, but parsed again only when its text changed.
 class TemplateCache {
  public:
+  static constexpr size_t kScenesKept = 3;
+
   explicit TemplateCache(std::filesystem::path assets) : assets_(std::move(assets)) {}
   Result<std::shared_ptr<const Template>> Get(const std::string& path);
+  Result<std::shared_ptr<const Json>> Scene(const std::filesystem::path& file, const std::string& shownName);
   const std::filesystem::path& assets() const { return assets_; }
 
  private:
+  struct ParsedScene {
+    std::filesystem::path file;
+    std::string text;
+    std::shared_ptr<const Json> json;
+  };
   std::filesystem::path assets_;
   std::map<std::string, std::shared_ptr<const Template>> cache_;
+  std::vector<ParsedScene> scenes_;  // the most recently loaded first
 };
 
 // Parses JSON text (comments allowed); any fault, a number past the double range included, is an

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
@@ -59,14 +60,30 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 }
 
 bool Frustum::Intersects(Vec3 center, const std::array<Vec3, 3>& axes, Vec3 h) const {
+  float clearance;
+  return Intersects(center, axes, h, clearance);
+}
+
+bool Frustum::Intersects(Vec3 center, const std::array<Vec3, 3>& axes, Vec3 h, float& clearance) const {
   // The box's reach toward a plane is never negative, so a centre on the inner side settles that
   // plane without it: most boxes in view are decided by six dot products.
+  clearance = std::numeric_limits<float>::infinity();
+  auto least = [&clearance](float v) {
+    if (v < clearance || v != v) clearance = v;  // a NaN, once in, stays
+  };
   for (const Plane& pl : planes) {
     const float dist = pl.Distance(center);
-    if (dist >= 0) continue;
+    if (dist >= 0) {
+      least(dist);
+      continue;
+    }
     float reach = std::abs(Dot(pl.normal, axes[0])) * h.x + std::abs(Dot(pl.normal, axes[1])) * h.y +
                   std::abs(Dot(pl.normal, axes[2])) * h.z;
-    if (dist < -reach) return false;
+    if (dist < -reach) {
+      clearance = -reach - dist;
+      return false;
+    }
+    least(dist + reach);
   }
   return true;
 }

@@ -24,6 +24,9 @@ struct Frustum {
   // A box with centre c, unit axes and half extents (none negative); false only when it lies wholly
   // outside one plane.
   bool Intersects(Vec3 center, const std::array<Vec3, 3>& axes, Vec3 halfExtents) const;
+  // The same answer, and how far it was from the other one: the box would have to come at least
+  // this many metres nearer a plane (or farther past it) for the answer to turn. NaN if a value was.
+  bool Intersects(Vec3 center, const std::array<Vec3, 3>& axes, Vec3 halfExtents, float& clearance) const;
   bool Contains(Vec3 point) const;
   bool operator==(const Frustum&) const = default;
 };

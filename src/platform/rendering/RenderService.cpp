@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/rendering/MeshRenderer.h"
@@ -101,30 +103,104 @@ void RenderService::Gather() {
       continue;
     }
     auto [it, added] = index.emplace((cx << 32) ^ (cz & 0xffffffff), int(cells_.size()));
-    if (added) cells_.push_back({lo, hi, Side::Across, {}});
+    if (added) {
+      cells_.emplace_back();
+      cells_.back().min = lo;
+      cells_.back().max = hi;
+    }
     Cell& c = cells_[size_t(it->second)];
     c.min = {std::min(c.min.x, lo.x), std::min(c.min.y, lo.y), std::min(c.min.z, lo.z)};
     c.max = {std::max(c.max.x, hi.x), std::max(c.max.y, hi.y), std::max(c.max.z, hi.z)};
     e.cell = it->second;
     e.slot = uint32_t(c.members.size());
     c.members.push_back(id);
-    e.box = box;
+    Follow(e, box);
+    // A box that changed since it was last tested is tested again, even if the view stands still.
+    if (box.stamp != e.boxStamp) e.view = kUntested;
     e.boxStamp = box.stamp;
+  }
+  for (Cell& c : cells_) {
+    c.center = (c.min + c.max) * 0.5f;
+    c.half = (c.max - c.min) * 0.5f;
   }
   ungridded_ = 0;
 }
 
-RenderService::Side RenderService::Classify(const Cell& c, const Frustum& frustum) {
-  const Vec3 center = (c.min + c.max) * 0.5f, half = (c.max - c.min) * 0.5f;
+void RenderService::Follow(Entry& e, const WorldBox& box) {
+  if (box.stamp == e.box.stamp) return;
+  // Moved but turned and sized alike: its answer can be kept while the way it came stays short.
+  if (std::memcmp(&box.axes, &e.box.axes, sizeof(box.axes)) == 0 &&
+      std::memcmp(&box.halfExtents, &e.box.halfExtents, sizeof(Vec3)) == 0) {
+    const Vec3 d = box.center - e.box.center;
+    e.settled.moved += std::abs(d.x) + std::abs(d.y) + std::abs(d.z);
+  } else {
+    e.settled.clearance = -1;
+  }
+  e.box = box;
+}
+
+void RenderService::TrackDrift(const Frustum& frustum, Vec3 eye) {
+  // The change of a plane's distance to a point c from one view to the next is
+  // (n' - n)·(c - eye) + (d' + n'·eye) - (d + n·eye): the first part is at most the largest change of
+  // a normal's component times the distance to the eye along the axes.
+  if (driftFrom_) {
+    double turn = 0, shift = 0, offset = 0;
+    for (size_t i = 0; i < frustum.planes.size(); ++i) {
+      const Plane &a = driftFrom_->planes[i], &b = frustum.planes[i];
+      const double nx = double(b.normal.x) - a.normal.x, ny = double(b.normal.y) - a.normal.y,
+                   nz = double(b.normal.z) - a.normal.z, dd = double(b.d) - a.d;
+      turn = std::max({turn, std::abs(nx), std::abs(ny), std::abs(nz)});
+      shift = std::max(shift, std::abs(dd + nx * driftEye_.x + ny * driftEye_.y + nz * driftEye_.z));
+      offset = std::max(offset, std::abs(dd));
+    }
+    drift_.turn += turn;
+    drift_.shift += shift;
+    drift_.offset += offset;
+    drift_.travel += double(std::abs(eye.x - driftEye_.x)) + std::abs(eye.y - driftEye_.y) + std::abs(eye.z - driftEye_.z);
+  }
+  driftFrom_ = frustum;
+  driftEye_ = eye;
+  for (const Plane& pl : frustum.planes) farthestOffset_ = std::max(farthestOffset_, double(std::abs(pl.d)));
+}
+
+void RenderService::Settle(Settled& s, float clearance, Vec3 center, Vec3 half, float turnScale) const {
+  const Vec3 toEye = center - driftEye_;
+  const float size = turnScale * (std::abs(half.x) + std::abs(half.y) + std::abs(half.z));
+  s.clearance = clearance;
+  s.reach = std::abs(toEye.x) + std::abs(toEye.y) + std::abs(toEye.z) + size;
+  s.size = std::abs(center.x) + std::abs(center.y) + std::abs(center.z) + size;
+  s.moved = 0;
+  s.at = drift_;
+}
+
+bool RenderService::StillSettled(const Settled& s) const {
+  if (!(s.clearance > 0)) return false;
+  const double turn = drift_.turn - s.at.turn, travel = drift_.travel - s.at.travel;
+  // How much nearer the answer's plane can have come, with room for a cell's margin, which grows
+  // with the distances, and for rounding in both tests, far beyond what it can be.
+  const double bound = turn * (double(s.reach) + travel + s.moved) + (drift_.shift - s.at.shift) + s.moved;
+  const double margins = 2e-4 * bound + 1e-4 * (drift_.offset - s.at.offset);
+  const double rounding = 1e-5 * (double(s.size) + s.moved + farthestOffset_) + 1e-4;
+  return (bound + margins) * 1.001 + rounding < s.clearance;
+}
+
+RenderService::Side RenderService::Classify(const Cell& c, const Frustum& frustum, float* clearance) {
+  const Vec3 center = c.center, half = c.half;
   Side side = Side::Inside;
+  float inside = std::numeric_limits<float>::infinity();
   for (const Plane& pl : frustum.planes) {
     const float dist = pl.Distance(center);
     const float reach = std::abs(pl.normal.x) * half.x + std::abs(pl.normal.y) * half.y + std::abs(pl.normal.z) * half.z;
     // A margin well beyond rounding, so a settled cell agrees with the test of each of its renderers.
     const float margin = 1e-2f + 1e-4f * (std::abs(dist) + reach + std::abs(pl.d));
-    if (dist < -reach - margin) return Side::Outside;
+    if (dist < -reach - margin) {
+      if (clearance) *clearance = -reach - margin - dist;
+      return Side::Outside;
+    }
     if (dist - reach <= margin) side = Side::Across;
+    else if (const float room = dist - reach - margin; room < inside || room != room) inside = room;
   }
+  if (clearance) *clearance = inside;
   return side;
 }
 
@@ -132,7 +208,12 @@ void RenderService::ClassifyCells(const Frustum& frustum, std::vector<uint32_t>&
   for (uint32_t i = 0; i < cells_.size(); ++i) {
     Cell& c = cells_[i];
     const Side before = c.side;
-    c.side = Classify(c, frustum);
+    // A cell wholly inside or outside stays so while the view's drift is short of its clearance.
+    if (before != Side::Across && StillSettled(c.settled)) continue;
+    float clearance = -1;
+    c.side = Classify(c, frustum, &clearance);
+    if (c.side == Side::Across) c.settled.clearance = -1;
+    else Settle(c.settled, clearance, c.center, c.half, 1.0f);
     if (c.side != before || c.side == Side::Across) toVisit.push_back(i);
   }
 }
@@ -143,7 +224,7 @@ void RenderService::Evaluate(uint32_t id, const std::optional<Frustum>& frustum,
     MeshRenderer* r = e.renderer.get();
     if (!r) return;
     e.active = r->isActiveAndEnabled();
-    if (frustum && e.active) e.box = r->worldBounds();
+    if (frustum && e.active) Follow(e, r->worldBounds());
   } else if (e.pass == pass_ || !e.raw) {
     return;
   }
@@ -156,9 +237,15 @@ void RenderService::Evaluate(uint32_t id, const std::optional<Frustum>& frustum,
       LinkLoose(id);
     }
     const Side side = e.cell >= 0 ? cells_[size_t(e.cell)].side : Side::Across;
-    if (side == Side::Inside) e.seen = true;
-    else if (side == Side::Outside) e.seen = false;
-    else if (moved || e.view != view_) e.seen = Sees(*frustum, e.box);
+    if (side != Side::Across) {
+      e.seen = side == Side::Inside;
+      e.settled.clearance = -1;
+    } else if ((moved || e.view != view_) && !StillSettled(e.settled)) {
+      float clearance = -1;
+      e.seen = frustum->Intersects(e.box.center, e.box.axes, e.box.halfExtents, clearance);
+      // Turned boxes: a normal's change reaches a box's corner by up to root three times its size.
+      Settle(e.settled, clearance, e.box.center, e.box.halfExtents, 1.75f);
+    }
     e.boxStamp = e.box.stamp;
     e.view = view_;
     now = e.seen;
@@ -242,6 +329,7 @@ void RenderService::AfterFrame(float /*dt*/) {
   const bool viewChanged = frustum != lastFrustum_;
   const bool cameraCameOrWent = frustum.has_value() != lastFrustum_.has_value();
   if (viewChanged) ++view_;
+  if (frustum && viewChanged) TrackDrift(*frustum, cam->transform().position());
   toVisit_.clear();
   if (frustum && (viewChanged || gather)) ClassifyCells(*frustum, toVisit_);
   lastFrustum_ = frustum;

@@ -23,7 +23,9 @@ class RenderBackend;
 // or disabled (it says so), or when the camera moved. Renderers standing still since the last
 // gathering sit in a grid of cells; a cell wholly inside or wholly outside the view settles all of
 // its renderers at once and is passed over while it stays so, and only those in cells across the
-// view's edge are tested one by one. The answer is the same as testing every renderer each frame.
+// view's edge are tested one by one. A cell or renderer whose last answer was farther from turning
+// than the view (and the renderer, if it only moved) has drifted since keeps it without a test. The
+// answer is the same as testing every renderer each frame.
 class RenderService : public WorldService {
  public:
   explicit RenderService(World& world) : world_(world) {}
@@ -53,6 +55,24 @@ class RenderService : public WorldService {
  private:
   static constexpr int kLoose = -1;    // the cell of a renderer tested on its own
   static constexpr int kNowhere = -2;  // a free place
+  static constexpr uint64_t kUntested = ~uint64_t(0);  // a view no renderer was settled in
+  // How far the view has drifted since the level began, added up frame by frame: enough to bound
+  // how much nearer any plane can have come to a box since it was last tested, so a box that was
+  // farther than that from turning keeps its answer without a test.
+  struct Drift {
+    double turn = 0;   // of the planes' normals, the largest change of a component
+    double shift = 0;  // of the planes' offsets, measured from the eye
+    double travel = 0; // of the eye, along the three axes
+    double offset = 0; // of the planes' offsets from the origin
+  };
+  // What an answer was worked out at, to tell later whether the drift since can have turned it.
+  struct Settled {
+    float clearance = -1;  // metres from the other answer; below zero: nothing settled
+    float reach = 0;       // from the eye to the box's centre along the axes, plus its size
+    float size = 0;        // of the box's centre from the origin along the axes, plus its size
+    float moved = 0;       // how far (along the axes) the box has moved since, turned and sized alike
+    Drift at;
+  };
   // What the pass needs of a renderer is kept here, refreshed only when the renderer says it
   // changed, so the renderers standing still are not read at all.
   struct Entry {
@@ -61,7 +81,8 @@ class RenderService : public WorldService {
     WorldBox box;                // its bounds when last read
     uint64_t order = 0;          // when it was added
     uint64_t boxStamp = 0;       // of the bounds last tested
-    uint64_t view = 0;           // the view it was last settled in
+    uint64_t view = kUntested;   // the view it was last settled in
+    Settled settled;             // its own test's answer, while the box is the one tested
     uint64_t pass = 0;           // the pass it was last looked at in
     int cell = kNowhere;
     uint32_t slot = 0;           // its index in its cell's members, or in loose_
@@ -73,7 +94,9 @@ class RenderService : public WorldService {
   enum class Side : uint8_t { Outside, Inside, Across };
   struct Cell {
     Vec3 min, max;
+    Vec3 center, half;  // of the box min..max
     Side side = Side::Across;
+    Settled settled;    // of the side
     std::vector<uint32_t> members;
   };
   void Gather();
@@ -84,7 +107,14 @@ class RenderService : public WorldService {
   void Release(uint32_t id);
   void Unlink(Entry& e);
   void LinkLoose(uint32_t id);
-  static Side Classify(const Cell& cell, const Frustum& frustum);
+  // clearance: metres from another side (Inside or Outside only).
+  static Side Classify(const Cell& cell, const Frustum& frustum, float* clearance = nullptr);
+  // Whether the view's drift since `s` was settled, with the box moved `s.moved`, leaves it so.
+  bool StillSettled(const Settled& s) const;
+  void Settle(Settled& s, float clearance, Vec3 center, Vec3 half, float turnScale) const;
+  void TrackDrift(const Frustum& frustum, Vec3 eye);
+  // Takes the renderer's new bounds, keeping how far it moved if it turned and sized alike.
+  void Follow(Entry& e, const WorldBox& box);
 
   World& world_;
   RenderBackend* backend_ = nullptr;
@@ -100,6 +130,10 @@ class RenderService : public WorldService {
   size_t ungridded_ = 0;  // entries added since the cells were last gathered
   std::optional<Frustum> lastFrustum_;
   uint64_t view_ = 0;  // bumped whenever the view changes
+  Drift drift_;
+  std::optional<Frustum> driftFrom_;  // the last view there was
+  Vec3 driftEye_;
+  double farthestOffset_ = 0;  // the largest plane offset from the origin so far
   uint64_t pass_ = 0;  // bumped by every AfterFrame
 };
 

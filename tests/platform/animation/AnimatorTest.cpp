@@ -127,6 +127,35 @@ TEST(Animator, TriggersOfOneFrameReachTheAnimatorInCallOrder) {
   }
 }
 
+// An any-state transition starts its own target over only when it says it may: "Again" does, "Once"
+// leaves its trigger waiting.
+TEST(Animator, AnyStateTransitionsReenterTheirTargetOnlyWhenAllowed) {
+  AnimatorWorld w(kFixtures, "animators/reenter.json");
+  Animator& a = *w.animator;
+  a.SetTrigger("Once");
+  w.Step();
+  ASSERT_EQ(a.currentState(), "Once");
+  w.Step(10);
+  const int entered = a.transitionCount();
+  a.SetTrigger("Once");
+  w.Step(5);
+  EXPECT_EQ(a.transitionCount(), entered);
+  EXPECT_TRUE(a.IsTriggerSet("Once"));
+  a.ResetTrigger("Once");
+
+  a.SetTrigger("Again");
+  w.Step();
+  ASSERT_EQ(a.currentState(), "Again");
+  w.Step(10);
+  const float before = a.normalizedTime();
+  a.SetTrigger("Again");
+  w.Step();
+  EXPECT_EQ(a.currentState(), "Again");
+  EXPECT_EQ(a.transitionCount(), entered + 2);
+  EXPECT_LT(a.normalizedTime(), before);
+  EXPECT_FALSE(a.IsTriggerSet("Again"));
+}
+
 TEST(Animator, BoolsSwitchBetweenTheMovementLoops) {
   AnimatorWorld w(kAssets, "animators/ally.json");
   struct Step {

@@ -8,6 +8,7 @@
 #include "platform/fields/ComponentRegistry.h"
 #include "platform/loading/Probe.h"
 #include "platform/loading/SceneManager.h"
+#include "platform/loading/TemplateCache.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -243,4 +244,39 @@ TEST_F(SceneFiles, AsynchronousLoadReportsProgressAndReplacesTheScene) {
   EXPECT_NE(world->FindObject("Kept"), nullptr);
   EXPECT_EQ(world->scenes().GetLoadedScene("Good"), "Good");
   EXPECT_EQ(world->scenes().GetLoadedScene("Other"), "");
+}
+
+// A scene loaded again is parsed again only when its text changed; the last few stay parsed.
+TEST_F(SceneFiles, AScenesParsedTextIsKeptUntilTheFileChanges) {
+  TemplateCache cache(kFixtures);
+  auto file = scratch.path() / "kept.json";
+  std::ofstream(file) << R"({ "objects": [ { "name": "A" } ] })";
+  auto first = cache.Scene(file, "kept.json");
+  ASSERT_TRUE(first.ok());
+  auto again = cache.Scene(file, "kept.json");
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(first.value(), again.value()) << "the same text is not parsed twice";
+
+  std::ofstream(file) << R"({ "objects": [ { "name": "B" } ] })";
+  auto changed = cache.Scene(file, "kept.json");
+  ASSERT_TRUE(changed.ok());
+  EXPECT_EQ((*changed.value())["objects"][0]["name"], "B");
+  EXPECT_EQ((*first.value())["objects"][0]["name"], "A") << "a document handed out stays as it was";
+
+  std::ofstream(file) << R"({ "objects": [ )";
+  EXPECT_FALSE(cache.Scene(file, "kept.json").ok());
+  std::filesystem::remove(file);
+  EXPECT_FALSE(cache.Scene(file, "kept.json").ok()) << "a file gone is not served from memory";
+
+  std::vector<std::shared_ptr<const Json>> docs;
+  for (size_t i = 0; i <= TemplateCache::kScenesKept; ++i) {
+    auto f = scratch.path() / ("scene" + std::to_string(i) + ".json");
+    std::ofstream(f) << R"({ "objects": [] })";
+    auto doc = cache.Scene(f, f.filename().string());
+    ASSERT_TRUE(doc.ok());
+    docs.push_back(doc.value());
+  }
+  auto latest = scratch.path() / ("scene" + std::to_string(TemplateCache::kScenesKept) + ".json");
+  EXPECT_EQ(cache.Scene(latest, "latest").value(), docs.back());
+  EXPECT_NE(cache.Scene(scratch.path() / "scene0.json", "oldest").value(), docs.front()) << "the oldest was let go";
 }

@@ -131,6 +131,22 @@ TEST(Visibility, HooksFireOnceOnEachEdgeToEveryComponent) {
   }
 }
 
+// The cells are gathered when many renderers arrive at once. One that moved out of view in that
+// very frame, into a cell across the view's edge, while the camera stood still, is hidden then.
+TEST(Visibility, ARendererMovedAsTheCellsAreGatheredIsTestedWhereItWent) {
+  Scene s;
+  s.Place({0, 0, 10});
+  MeshRenderer& neighbour = s.world.Create("Neighbour").Add<MeshRenderer>();
+  neighbour.transform().SetPosition({2.5f, 0, 10});  // in view, at the right edge
+  s.Step();
+  ASSERT_TRUE(s.renderer->isVisible());
+  s.Place({4.5f, 0, 10});  // wholly right of the view, in the neighbour's cell
+  for (int i = 0; i < 70; ++i) s.world.Create("Far").Add<MeshRenderer>().transform().SetPosition({float(i) * 3, 0, -100});
+  s.Step();
+  EXPECT_FALSE(s.renderer->isVisible());
+  EXPECT_TRUE(neighbour.isVisible());
+}
+
 TEST(Visibility, BackendDrawsAfterVisibilityIsKnown) {
   struct Counting : RenderBackend {
     int draws = 0;
@@ -332,6 +348,8 @@ TEST(Visibility, SceneryInCellsAgreesWithTestingEachRendererEveryFrame) {
       camObject.transform().SetPosition({std::sin(frame * 0.02f) * 20, 3, frame * 0.2f});
       camObject.transform().SetEulerAngles({10, std::sin(frame * 0.03f) * 70, 0});
     }
+    // One group bobs and sways every frame, as the traps do: its pieces move but never turn.
+    groups[0]->transform().SetPosition({std::sin(frame * 0.05f) * 6, std::sin(frame * 0.3f) * 0.5f, 0});
     other.transform().SetPosition({std::cos(frame * 0.013f) * 30, 20, frame * 0.15f - 10});
     other.transform().SetEulerAngles({50, std::cos(frame * 0.02f) * 90, 0});
     auto pick = [&]() -> MeshRenderer* { return all[size_t(rng.Range(0, int(all.size())))].get(); };
