@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
+#include "platform/core/SameBits.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavSceneGeometry.h"
 #include "platform/physics/Physics.h"
@@ -29,8 +30,6 @@ constexpr float kSlideTarget = 1.0f;  // a destination moved less than this slid
 Vec3 ToVec(const float* v) { return {v[0], v[1], v[2]}; }
 void FromVec(Vec3 v, float* out) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
 
-// Equal to the bit: -0 and 0 may come out of a look-up differently.
-bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
 bool Pending(unsigned char state) {
   return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||

@@ -8,6 +8,7 @@ class BoxCollider : public Collider {
   Vec3 size{1, 1, 1};  // local, before the object's scale
 
   ColliderShape worldShape() const override;
+  ShapeInputs shapeInputs() const override { return {centre, size, 0}; }
 
   static void Describe(Fields<BoxCollider>& f) {
     DescribeCommon(f);

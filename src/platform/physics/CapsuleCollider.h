@@ -16,6 +16,7 @@ class CapsuleCollider : public Collider {
   CapsuleDirection direction = CapsuleDirection::Y;
 
   ColliderShape worldShape() const override;
+  ShapeInputs shapeInputs() const override { return {centre, {radius, height, 0}, static_cast<int>(direction)}; }
 
   static void Describe(Fields<CapsuleCollider>& f) {
     DescribeCommon(f);

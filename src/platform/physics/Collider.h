@@ -19,6 +19,14 @@ class Collider : public Component {
 
   // The solid in world space from the transform as it is now.
   virtual ColliderShape worldShape() const = 0;
+  // Everything worldShape() reads besides the transform's world pose. Physics keeps a shape while
+  // these (to the bit) and the transform hold, so every field it reads must be here.
+  struct ShapeInputs {
+    Vec3 centre;
+    Vec3 dimensions;
+    int axis = 0;
+  };
+  virtual ShapeInputs shapeInputs() const = 0;
   Bounds worldBounds() const { return worldShape().WorldBounds(); }
   // The rigid body that moves it, or null for a static collider.
   RigidBody* attachedRigidBody() const;

@@ -8,7 +8,9 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "platform/core/SameBits.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/LazyDynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -29,8 +31,6 @@ Quat FromBt(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.Nor
 btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
 bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f; }
-template <class T>
-bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 bool Near(Vec3 a, Vec3 b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
 bool Near(Quat a, Quat b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z) && Near(a.w, b.w); }
 
@@ -91,9 +91,43 @@ Vec3 FreeAxes(const RigidBody& rb, bool rotation) {
 
 namespace {
 
+bool SameShape(const ColliderShape& a, const ColliderShape& b) { return SameBits(a, b); }
+
+}  // namespace
+
+// A collider: its world shape as physics last made it, and for a static solid its own collision
+// object.
+struct PhysicsColliderSlot {
+  Collider* collider = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;
+  ColliderShape built;
+  uint64_t placedStamp = 0;  // the shape the object was last placed at
+  bool inWorld = false;
+  bool live = false;              // this step's
+
+  RigidBody* attached = nullptr;  // this step's, for live colliders
+  // The body found above it, good while no parent changes and no body comes or goes.
+  bool bodyKnown = false;
+  uint64_t bodyHierarchy = 0, bodySet = 0;
+  RigidBody* body = nullptr;
+  // The world shape, kept while the transform's version and the collider's own inputs hold. Its
+  // stamp is new whenever the shape comes out different, so a stamp stands for one shape.
+  bool shapeKnown = false;
+  uint64_t shapeVersion = 0;
+  Collider::ShapeInputs shapeInputs;
+  ColliderShape worldShape;
+  uint64_t stamp = 0;
+  // The world box of the shape, for the trigger pass.
+  uint64_t boundsStamp = 0;
+  Bounds bounds;
+};
+
+namespace {
+
 struct LiveCollider {
   Collider* collider;
-  ColliderShape shape;
+  const PhysicsColliderSlot* slot;
   Bounds bounds;
   RigidBody* body;
 };
@@ -102,36 +136,12 @@ struct LiveCollider {
 // give the same answer, and a standing crowd asks it again every step.
 struct TestedPair {
   std::pair<uint64_t, uint64_t> key;
-  uint64_t first;  // creation index of the shape tested first
-  ColliderShape a, b;
+  uint64_t first;             // creation index of the shape tested first
+  uint64_t stampA, stampB;    // the shapes tested, first and second
   bool overlaps;
 };
 
-bool SameShape(const ColliderShape& a, const ColliderShape& b) { return std::memcmp(&a, &b, sizeof(ColliderShape)) == 0; }
-
 }  // namespace
-
-// A static solid collider's own collision object.
-struct PhysicsColliderSlot {
-  Collider* collider = nullptr;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> object;
-  ColliderShape built;
-  bool inWorld = false;
-  RigidBody* attached = nullptr;  // this step's, for live colliders
-  // The body found above it, good while no parent changes and no body comes or goes.
-  bool bodyKnown = false;
-  uint64_t bodyHierarchy = 0, bodySet = 0;
-  RigidBody* body = nullptr;
-  // This step's world shape from before the step, good while its transform has not moved since.
-  bool haveStepShape = false;
-  uint64_t stepShapeVersion = 0;
-  ColliderShape stepShape;
-  // The world box of the shape last seen by the trigger pass, kept while the shape holds.
-  bool haveBounds = false;
-  ColliderShape boundsOf;
-  Bounds bounds;
-};
 
 // A rigid body: one Bullet body whose compound shape holds the solid colliders attached to it.
 struct PhysicsBodySlot {
@@ -149,6 +159,17 @@ struct PhysicsBodySlot {
   bool kinematic = false;
   Vec3 prePosition;
   Quat preRotation;
+  Vec3 linearFactor, angularFactor;
+  // The solids in the body's frame as last worked out, from this pose of the body and these shapes
+  // (collider and stamp); the body was made to match them then.
+  bool partsKnown = false;
+  Vec3 partsPosition;
+  Quat partsRotation;
+  std::vector<std::pair<const Collider*, uint64_t>> partsFrom;
+  std::vector<BodyPart> parts;
+  // The constraints the rigid body's factors were last set from.
+  const btRigidBody* factorsOf = nullptr;
+  RigidBodyConstraints factorsFrom = RigidBodyConstraints::None;
   // The pose last written to the transform, and the velocities last read back.
   bool wrote = false;
   Vec3 writtenPosition;
@@ -165,7 +186,7 @@ struct Physics::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  LazyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<PhysicsColliderSlot>> colliderSlots;
   std::vector<std::unique_ptr<PhysicsBodySlot>> bodySlots;
   // Each body's object, the first body of an object winning; made again only when bodies come or go.
@@ -177,8 +198,33 @@ struct Physics::Impl {
   // The trigger pass's own lists, kept between steps so a step allocates nothing.
   std::vector<LiveCollider> live;
   std::vector<const LiveCollider*> order;
+  // Last step's sort: which colliders were live, their order (indices into live), and which
+  // neighbours in it compared equal.
+  std::vector<const Collider*> lastLive;
+  std::vector<uint32_t> lastOrder;
+  std::vector<bool> lastTie;
   std::vector<std::pair<uint64_t, uint64_t>> now;
   std::vector<TestedPair> tested, testedNow;  // sorted by key
+  uint64_t stamps = 0;
+  bool anyTrigger = false;  // this step's: some live collider is a trigger
+
+  // The collider's world shape, made again only when its transform or its inputs changed.
+  const PhysicsColliderSlot& ShapeOf(Collider& c) {
+    PhysicsColliderSlot& s = *c.physicsSlot_;
+    const uint64_t version = c.transform().version();
+    const Collider::ShapeInputs inputs = c.shapeInputs();
+    if (!s.shapeKnown || s.shapeVersion != version || !SameBits(s.shapeInputs, inputs)) {
+      const ColliderShape now = c.worldShape();
+      if (!s.shapeKnown || !SameShape(now, s.worldShape)) {
+        s.worldShape = now;
+        s.stamp = ++stamps;
+      }
+      s.shapeKnown = true;
+      s.shapeVersion = version;
+      s.shapeInputs = inputs;
+    }
+    return s;
+  }
 
   void Remove(PhysicsColliderSlot& s) {
     if (s.inWorld) world.removeCollisionObject(s.object.get());
@@ -203,6 +249,13 @@ Physics::~Physics() {
     impl_->Remove(*s);
     if (s->body) s->body->physicsSlot_ = nullptr;
   }
+}
+
+void Physics::SetKeepUnchanged(bool on) { impl_->world.SetLazy(on); }
+
+Physics::Kept Physics::keptLastStep() const {
+  const LazyDynamicsWorld::Kept& k = impl_->world.keptLastStep();
+  return {k.boxes, k.velocities, 0};
 }
 
 // ---------------------------------------------------------------- membership
@@ -291,10 +344,12 @@ void Physics::SyncIn(float step) {
   };
 
   // Colliders: attach solids to their bodies; static solids get their own object.
+  im.anyTrigger = false;
   for (Collider* c : colliders_) {
     PhysicsColliderSlot& slot = *c->physicsSlot_;
-    slot.haveStepShape = false;
     bool live = c->isLive();
+    slot.live = live;
+    im.anyTrigger = im.anyTrigger || (live && c->isTrigger);
     bool solid = live && !c->isTrigger;
     slot.attached = live ? attachedBody(*c, slot) : nullptr;
     RigidBody* rb = solid ? slot.attached : nullptr;
@@ -307,21 +362,23 @@ void Physics::SyncIn(float step) {
       im.Remove(slot);
       continue;
     }
-    ColliderShape s = c->worldShape();
-    slot.haveStepShape = true;
-    slot.stepShapeVersion = c->transform().version();
-    slot.stepShape = s;
-    if (!slot.object || !SameSolid(slot.built, s)) {
-      im.Remove(slot);
-      slot.object.reset();
-      slot.shape = MakeShape(s);
-      slot.object = std::make_unique<btCollisionObject>();
-      slot.object->setCollisionShape(slot.shape.get());
-      slot.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-      slot.object->setUserPointer(c);
-      slot.built = s;
+    im.ShapeOf(*c);
+    const ColliderShape& s = slot.worldShape;
+    // Placed at this very shape already: nothing to do.
+    if (!slot.object || slot.placedStamp != slot.stamp) {
+      if (!slot.object || !SameSolid(slot.built, s)) {
+        im.Remove(slot);
+        slot.object.reset();
+        slot.shape = MakeShape(s);
+        slot.object = std::make_unique<btCollisionObject>();
+        slot.object->setCollisionShape(slot.shape.get());
+        slot.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        slot.object->setUserPointer(c);
+        slot.built = s;
+      }
+      slot.object->setWorldTransform(Pose(s.centre, s.rotation));
+      slot.placedStamp = slot.stamp;
     }
-    slot.object->setWorldTransform(Pose(s.centre, s.rotation));
     if (!slot.inWorld) {
       im.world.addCollisionObject(slot.object.get(), btBroadphaseProxy::StaticFilter,
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -330,7 +387,6 @@ void Physics::SyncIn(float step) {
   }
 
   // Bodies: rebuild when their solids or mode changed, then take the pose from the transform.
-  std::vector<BodyPart> parts;
   // A turn of less than 0.9 of the placement limit, with room to spare for rounding (2 means none).
   const float turnLimit = kPlacementTurn * step;
   const float clearlyUnderTurn = turnLimit > 0 && turnLimit < 180 ? std::cos(0.45f * turnLimit * kDeg) : 2.0f;
@@ -349,25 +405,40 @@ void Physics::SyncIn(float step) {
     Transform& t = rb->transform();
     Vec3 p = t.position();
     Quat q = t.rotation();
-    Quat qi = q.Inverse();
-    parts.clear();
-    for (Collider* c : slot.solids) {
-      ColliderShape s = c->worldShape();
-      PhysicsColliderSlot& cs = *c->physicsSlot_;
-      cs.haveStepShape = true;
-      cs.stepShapeVersion = c->transform().version();
-      cs.stepShape = s;
-      s.centre = qi * (s.centre - p);
-      s.rotation = (qi * s.rotation).Normalized();
-      parts.push_back({s});
+    // The solids in the body's frame: the same pose and the same shapes give the same parts.
+    bool sameParts = slot.partsKnown && SameBits(p, slot.partsPosition) && SameBits(q, slot.partsRotation) &&
+                     slot.partsFrom.size() == slot.solids.size();
+    for (size_t i = 0; i < slot.solids.size(); ++i) {
+      const PhysicsColliderSlot& cs = im.ShapeOf(*slot.solids[i]);
+      sameParts = sameParts && slot.partsFrom[i].first == slot.solids[i] && slot.partsFrom[i].second == cs.stamp;
     }
+    if (!sameParts) {
+      Quat qi = q.Inverse();
+      slot.parts.clear();
+      slot.partsFrom.clear();
+      for (Collider* c : slot.solids) {
+        const PhysicsColliderSlot& cs = *c->physicsSlot_;
+        ColliderShape s = cs.worldShape;
+        s.centre = qi * (s.centre - p);
+        s.rotation = (qi * s.rotation).Normalized();
+        slot.parts.push_back({s});
+        slot.partsFrom.emplace_back(c, cs.stamp);
+      }
+      slot.partsPosition = p;
+      slot.partsRotation = q;
+      slot.partsKnown = true;
+    }
+    const std::vector<BodyPart>& parts = slot.parts;
     if (poseOwner_ && &rb->object() != askedFor) {
       askedFor = &rb->object();
       ownedElsewhere = poseOwner_(rb->object());
     }
     bool kinematic = rb->isKinematic || (poseOwner_ && ownedElsewhere);
     float mass = std::max(rb->mass, 1e-4f);
-    if (slot.rigid && SameSolids(parts, slot.built)) {
+    // The body was made to match these very parts, in this mode and with this mass: matching them
+    // again would change nothing.
+    const bool bodyHolds = sameParts && slot.rigid && kinematic == slot.builtKinematic && mass == slot.builtMass;
+    if (!bodyHolds && slot.rigid && SameSolids(parts, slot.built)) {
       // A collider on a child moved against the body: move its part, keep the body.
       for (size_t i = 0; i < parts.size(); ++i)
         if (!SamePlace(parts[i], slot.built[i])) {
@@ -375,7 +446,8 @@ void Physics::SyncIn(float step) {
           slot.built[i] = parts[i];
         }
     }
-    if (!slot.rigid || kinematic != slot.builtKinematic || mass != slot.builtMass || !SameSolids(parts, slot.built)) {
+    if (!bodyHolds &&
+        (!slot.rigid || kinematic != slot.builtKinematic || mass != slot.builtMass || !SameSolids(parts, slot.built))) {
       im.Remove(slot);
       slot.rigid.reset();
       slot.compound = std::make_unique<btCompoundShape>();
@@ -395,6 +467,7 @@ void Physics::SyncIn(float step) {
         slot.rigid->setActivationState(DISABLE_DEACTIVATION);
       }
       slot.rigid->setUserPointer(rb);
+      slot.factorsOf = nullptr;  // a new body may sit where the old one did
       slot.built = parts;
       slot.builtKinematic = kinematic;
       slot.builtMass = mass;
@@ -407,9 +480,15 @@ void Physics::SyncIn(float step) {
     slot.prePosition = p;
     slot.preRotation = q;
     btRigidBody& body = *slot.rigid;
-    Vec3 linear = FreeAxes(*rb, false), angular = FreeAxes(*rb, true);
-    body.setLinearFactor(ToBt(linear));
-    body.setAngularFactor(ToBt(angular));
+    if (slot.factorsOf != &body || rb->constraints != slot.factorsFrom) {
+      slot.linearFactor = FreeAxes(*rb, false);
+      slot.angularFactor = FreeAxes(*rb, true);
+      body.setLinearFactor(ToBt(slot.linearFactor));
+      body.setAngularFactor(ToBt(slot.angularFactor));
+      slot.factorsOf = &body;
+      slot.factorsFrom = rb->constraints;
+    }
+    const Vec3 linear = slot.linearFactor, angular = slot.angularFactor;
     if (kinematic) {
       // Bullet derives the kinematic velocity from this pose change, so the body pushes. A jump
       // faster than anything walks or turns is a placement, not motion: it pushes nothing.
@@ -469,7 +548,8 @@ void Physics::WriteBack() {
     btRigidBody& body = *slot.rigid;
     Vec3 p = FromBt(body.getWorldTransform().getOrigin());
     Quat q = FromBt(body.getWorldTransform().getRotation());
-    Vec3 linear = FreeAxes(*rb, false), angular = FreeAxes(*rb, true);
+    // Nothing but the step ran since the factors were set: they still hold.
+    const Vec3 linear = slot.linearFactor, angular = slot.angularFactor;
     bool clamped = false;
     for (int i = 0; i < 3; ++i)
       if (linear[i] == 0 && p[i] != slot.prePosition[i]) {
@@ -518,22 +598,21 @@ void Deliver(const Ref<Collider>& self, const Ref<Collider>& other) {
 
 void Physics::FindTriggerContacts() {
   Impl& im = *impl_;
-  bool anyTrigger = std::any_of(colliders_.begin(), colliders_.end(), [](Collider* c) { return c->isTrigger && c->isLive(); });
+  // Nothing but the step ran since SyncIn: who is live is as it found.
+  const bool anyTrigger = im.anyTrigger;
   std::vector<LiveCollider>& live = im.live;
   live.clear();
   if (anyTrigger)
     for (Collider* c : colliders_) {
-      if (!c->isLive()) continue;
       PhysicsColliderSlot& slot = *c->physicsSlot_;
-      // Only bodies physics moved have moved since the step began.
-      ColliderShape s = slot.haveStepShape && slot.stepShapeVersion == c->transform().version() ? slot.stepShape
-                                                                                                 : c->worldShape();
-      if (!slot.haveBounds || !SameShape(slot.boundsOf, s)) {
-        slot.boundsOf = s;
-        slot.bounds = s.WorldBounds();
-        slot.haveBounds = true;
+      if (!slot.live) continue;
+      // Only bodies physics moved have moved since the step began; the shape notices.
+      im.ShapeOf(*c);
+      if (slot.boundsStamp != slot.stamp) {
+        slot.bounds = slot.worldShape.WorldBounds();
+        slot.boundsStamp = slot.stamp;
       }
-      live.push_back({c, s, slot.bounds, slot.attached});
+      live.push_back({c, &slot, slot.bounds, slot.attached});
     }
   std::vector<std::pair<uint64_t, uint64_t>>& now = im.now;
   now.clear();
@@ -547,20 +626,42 @@ void Physics::FindTriggerContacts() {
     // Sweep along x over the boxes, then the exact test.
     std::vector<const LiveCollider*>& order = im.order;
     order.clear();
-    for (auto& l : live) order.push_back(&l);
-    std::sort(order.begin(), order.end(),
-              [](const LiveCollider* a, const LiveCollider* b) { return a->bounds.min.x < b->bounds.min.x; });
+    // The sort's result is set by how the boxes compare: with the same colliders in the same
+    // places, last step's order still rising through the boxes, and equal boxes where they were
+    // equal and nowhere else, every comparison comes out as it did and so does the sort.
+    bool sameOrder = im.lastLive.size() == live.size();
+    for (size_t i = 0; sameOrder && i < live.size(); ++i) sameOrder = im.lastLive[i] == live[i].collider;
+    for (size_t i = 1; sameOrder && i < live.size(); ++i) {
+      const float x0 = live[im.lastOrder[i - 1]].bounds.min.x, x1 = live[im.lastOrder[i]].bounds.min.x;
+      sameOrder = (x0 < x1 && !im.lastTie[i]) || (x0 == x1 && im.lastTie[i]);
+    }
+    if (sameOrder) {
+      for (uint32_t i : im.lastOrder) order.push_back(&live[i]);
+    } else {
+      for (auto& l : live) order.push_back(&l);
+      std::sort(order.begin(), order.end(),
+                [](const LiveCollider* a, const LiveCollider* b) { return a->bounds.min.x < b->bounds.min.x; });
+      im.lastLive.clear();
+      for (const LiveCollider& l : live) im.lastLive.push_back(l.collider);
+      im.lastOrder.clear();
+      im.lastTie.assign(order.size(), false);
+      for (size_t i = 0; i < order.size(); ++i) {
+        im.lastOrder.push_back(static_cast<uint32_t>(order[i] - live.data()));
+        // Neither below the other: equal (or not a number, which never compares the same again).
+        if (i > 0) im.lastTie[i] = !(order[i - 1]->bounds.min.x < order[i]->bounds.min.x);
+      }
+    }
     auto byKey = [](const TestedPair& t, const std::pair<uint64_t, uint64_t>& k) { return t.key < k; };
     auto overlaps = [&im, &byKey](const LiveCollider& a, const LiveCollider& b, std::pair<uint64_t, uint64_t> key) {
       const uint64_t first = a.collider->creationIndex();
       auto it = std::lower_bound(im.tested.begin(), im.tested.end(), key, byKey);
       bool result;
-      if (it != im.tested.end() && it->key == key && it->first == first && SameShape(it->a, a.shape) &&
-          SameShape(it->b, b.shape))
+      if (it != im.tested.end() && it->key == key && it->first == first && it->stampA == a.slot->stamp &&
+          it->stampB == b.slot->stamp)
         result = it->overlaps;
       else
-        result = a.shape.Overlaps(b.shape);
-      im.testedNow.push_back({key, first, a.shape, b.shape, result});
+        result = a.slot->worldShape.Overlaps(b.slot->worldShape);
+      im.testedNow.push_back({key, first, a.slot->stamp, b.slot->stamp, result});
       return result;
     };
     const float slack = 1e-4f;

@@ -41,6 +41,16 @@ class Physics : public WorldService {
   // body is moved by its transform like a kinematic one and never written back.
   void SetPoseOwnerQuery(std::function<bool(SceneObject&)> query) { poseOwner_ = std::move(query); }
 
+  // Bullet's work for what stands still (boxes, kinematic velocities, contacts of resting pairs)
+  // is kept from the step before instead of being done again to the same result. On by default;
+  // off only to show that it changes nothing.
+  void SetKeepUnchanged(bool on);
+  // How much the last step kept: broadphase boxes, kinematic velocities, contact pairs.
+  struct Kept {
+    int boxes = 0, velocities = 0, pairs = 0;
+  };
+  Kept keptLastStep() const;
+
   Vec3 gravity() const { return gravity_; }
   void SetGravity(Vec3 g) { gravity_ = g; }
 

@@ -8,6 +8,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;  // scaled by the largest axis of the object's scale
 
   ColliderShape worldShape() const override;
+  ShapeInputs shapeInputs() const override { return {centre, {radius, 0, 0}, 0}; }
 
   static void Describe(Fields<SphereCollider>& f) {
     DescribeCommon(f);
