@@ -83,19 +83,30 @@ Result<std::shared_ptr<const AudioClip>> AudioClip::LoadWav(const std::filesyste
 }
 
 Result<AudioClipRef> LoadAudioClip(const std::filesystem::path& assets, const std::string& relative) {
-  auto file = ResolveInside(assets, relative);
-  if (!file.ok()) return Error{file.error()};
   static std::mutex mutex;
   static std::map<std::filesystem::path, std::shared_ptr<const AudioClip>> cache;
+  // The same sound asked for by the same name again (every character of a level names its sounds)
+  // needs no path work at all: that name resolved inside that folder before.
+  static std::map<std::string, std::map<std::string, std::shared_ptr<const AudioClip>>> byName;  // folder, name
+  {
+    std::lock_guard lock(mutex);
+    if (auto folder = byName.find(assets.native()); folder != byName.end())
+      if (auto it = folder->second.find(relative); it != folder->second.end()) return AudioClipRef(it->second);
+  }
+  auto file = ResolveInside(assets, relative);
+  if (!file.ok()) return Error{file.error()};
   // Keyed by the path as written: resolving links on every lookup costs a system call per folder,
   // for every sound of every character a level loads.
   const std::filesystem::path key = file.value().lexically_normal();
   std::lock_guard lock(mutex);
-  if (auto it = cache.find(key); it != cache.end()) return AudioClipRef(it->second);
-  auto clip = AudioClip::LoadWav(file.value(), relative);
-  if (!clip.ok()) return Error{clip.error()};
-  cache[key] = clip.value();
-  return AudioClipRef(clip.value());
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    auto clip = AudioClip::LoadWav(file.value(), relative);
+    if (!clip.ok()) return Error{clip.error()};
+    it = cache.emplace(key, clip.value()).first;
+  }
+  byName[assets.native()].emplace(relative, it->second);
+  return AudioClipRef(it->second);
 }
 
 Status ValueTraits<AudioClipRef>::Load(const Json& j, AudioClipRef& out, LoadContext& ctx) {

@@ -361,6 +361,8 @@ Status ScenePreparation::Begin() {
   for (auto it = json.begin(); it != json.end(); ++it)
     if (it.key() != "objects") scene_->settings[it.key()] = it.value();
   total_ = json["objects"].size();
+  // Template files are read while the frame goes on, and several at once.
+  ctx_.templates().PrefetchFor(json["objects"]);
   return {};
 }
 

@@ -1,6 +1,10 @@
 #include "platform/loading/TemplateCache.h"
 
 #include <algorithm>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <string>
 
 namespace rescue {
@@ -104,9 +108,10 @@ Result<std::filesystem::path> ResolveInside(const std::filesystem::path& root, c
   return root / rel;
 }
 
-Result<std::shared_ptr<const Template>> TemplateCache::Get(const std::string& path) {
-  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-  auto file = ResolveInside(assets_, path);
+namespace {
+
+Result<std::shared_ptr<const Template>> ReadTemplate(const std::filesystem::path& assets, const std::string& path) {
+  auto file = ResolveInside(assets, path);
   if (!file.ok()) return Error{file.error()};
   auto json = ReadJsonFile(file.value(), FileKind::Template, path);
   if (!json.ok()) return Error{json.error()};
@@ -117,8 +122,85 @@ Result<std::shared_ptr<const Template>> TemplateCache::Get(const std::string& pa
   auto t = std::make_shared<Template>();
   t->path = path;
   t->object = std::move(j["object"]);
-  cache_[path] = t;
-  return std::shared_ptr<const Template>(t);
+  return std::shared_ptr<const Template>(std::move(t));
+}
+
+// The template paths that instances in a JSON value name, nested values included.
+void TemplatePaths(const Json& j, std::vector<std::string>& out) {
+  if (j.is_object()) {
+    if (auto t = j.find("template"); t != j.end() && t->is_string()) out.push_back(t->get<std::string>());
+    for (const Json& v : j) TemplatePaths(v, out);
+  } else if (j.is_array()) {
+    for (const Json& v : j) TemplatePaths(v, out);
+  }
+}
+
+}  // namespace
+
+// Files the workers share: what is left to read, what every worker has claimed, what they read.
+struct TemplateCache::Prefetch {
+  std::mutex mutex;
+  std::vector<std::string> queue;
+  std::set<std::string> claimed;
+  std::vector<std::pair<std::string, Result<std::shared_ptr<const Template>>>> read;
+  std::vector<std::future<void>> workers;
+};
+
+TemplateCache::TemplateCache(std::filesystem::path assets) : assets_(std::move(assets)) {}
+
+TemplateCache::~TemplateCache() { Collect(); }
+
+void TemplateCache::PrefetchFor(const Json& objects) {
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores < 2 || prefetch_) return;
+  std::vector<std::string> paths;
+  TemplatePaths(objects, paths);
+  auto shared = std::make_shared<Prefetch>();
+  for (std::string& p : paths)
+    if (!cache_.count(p) && shared->claimed.insert(p).second) shared->queue.push_back(std::move(p));
+  if (shared->queue.empty()) return;
+  const size_t workers = std::min<size_t>({kPrefetchWorkers, cores - 1, shared->queue.size()});
+  for (size_t i = 0; i < workers; ++i)
+    shared->workers.push_back(std::async(std::launch::async, [shared, assets = assets_] {
+      while (true) {
+        std::string path;
+        {
+          std::lock_guard lock(shared->mutex);
+          if (shared->queue.empty()) return;
+          path = std::move(shared->queue.back());
+          shared->queue.pop_back();
+        }
+        auto t = ReadTemplate(assets, path);
+        std::vector<std::string> nested;
+        if (t.ok()) TemplatePaths(t.value()->object, nested);
+        std::lock_guard lock(shared->mutex);
+        for (std::string& n : nested)
+          if (shared->claimed.insert(n).second) shared->queue.push_back(std::move(n));
+        shared->read.emplace_back(std::move(path), std::move(t));
+      }
+    }));
+  prefetch_ = std::move(shared);
+}
+
+void TemplateCache::Collect() {
+  if (!prefetch_) return;
+  for (auto& w : prefetch_->workers) w.get();
+  // A file that failed is left out: asked for, it is read again and gives its error then.
+  for (auto& [path, t] : prefetch_->read)
+    if (t.ok()) cache_.emplace(path, t.value());
+  prefetch_.reset();
+}
+
+Result<std::shared_ptr<const Template>> TemplateCache::Get(const std::string& path) {
+  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  if (prefetch_) {
+    Collect();
+    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  }
+  auto t = ReadTemplate(assets_, path);
+  if (!t.ok()) return t;
+  cache_[path] = t.value();
+  return t;
 }
 
 Result<std::shared_ptr<const Json>> TemplateCache::Scene(const std::filesystem::path& file, const std::string& shownName) {

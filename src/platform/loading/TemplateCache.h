@@ -17,12 +17,25 @@ class TemplateCache {
  public:
   static constexpr size_t kScenesKept = 3;
 
-  explicit TemplateCache(std::filesystem::path assets) : assets_(std::move(assets)) {}
+  // Workers that read a scene's templates ahead of its preparation.
+  static constexpr size_t kPrefetchWorkers = 4;
+
+  explicit TemplateCache(std::filesystem::path assets);
+  ~TemplateCache();
+  TemplateCache(const TemplateCache&) = delete;
+  TemplateCache& operator=(const TemplateCache&) = delete;
   Result<std::shared_ptr<const Template>> Get(const std::string& path);
+  // Starts reading, on worker threads, the template files that the instances in these objects name
+  // (and those named in them) and that are not read yet; Get takes what they read.
+  void PrefetchFor(const Json& objects);
   Result<std::shared_ptr<const Json>> Scene(const std::filesystem::path& file, const std::string& shownName);
   const std::filesystem::path& assets() const { return assets_; }
 
  private:
+  struct Prefetch;
+  // Waits for the workers and keeps what they read.
+  void Collect();
+
   struct ParsedScene {
     std::filesystem::path file;
     std::string text;
@@ -31,6 +44,7 @@ class TemplateCache {
   std::filesystem::path assets_;
   std::map<std::string, std::shared_ptr<const Template>> cache_;
   std::vector<ParsedScene> scenes_;  // the most recently loaded first
+  std::shared_ptr<Prefetch> prefetch_;
 };
 
 // Parses JSON text (comments allowed); any fault, a number past the double range included, is an

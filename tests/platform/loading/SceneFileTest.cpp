@@ -280,3 +280,24 @@ TEST_F(SceneFiles, AScenesParsedTextIsKeptUntilTheFileChanges) {
   EXPECT_EQ(cache.Scene(latest, "latest").value(), docs.back());
   EXPECT_NE(cache.Scene(scratch.path() / "scene0.json", "oldest").value(), docs.front()) << "the oldest was let go";
 }
+
+// Templates read ahead on workers, those they name included, are the ones a plain read gives; a
+// file that cannot be read still gives its own error when asked for.
+TEST_F(SceneFiles, TemplatesReadAheadAreTheSameAsTemplatesReadWhenAskedFor) {
+  TemplateCache ahead(kFixtures), plain(kFixtures);
+  ahead.PrefetchFor(Json::parse(R"([ { "template": "templates/guard.json" },
+      { "children": [ { "template": "templates/loopA.json" } ] }, { "template": "templates/missing.json" } ])"));
+  for (const char* path : {"templates/guard.json", "templates/loopA.json", "templates/loopB.json",
+                           "templates/missing.json", "../outside.json"}) {
+    auto a = ahead.Get(path);
+    auto b = plain.Get(path);
+    ASSERT_EQ(a.ok(), b.ok()) << path;
+    if (a.ok()) {
+      EXPECT_EQ(a.value()->object, b.value()->object) << path;
+      EXPECT_EQ(a.value()->path, path);
+      EXPECT_EQ(ahead.Get(path).value(), a.value()) << path << " is kept";
+    } else {
+      EXPECT_EQ(a.error(), b.error());
+    }
+  }
+}

@@ -15,6 +15,11 @@ namespace {
 constexpr const char* kNoDisplayHint =
     "; to play without a window use --headless with --script FILE or --autoplay";
 
+bool BindingChosen() {
+  const char* chosen = std::getenv(SDL_HINT_VIDEO_X11_FORCE_EGL);
+  return chosen && *chosen;
+}
+
 }  // namespace
 
 SdlWindow::~SdlWindow() {
@@ -28,6 +33,10 @@ Status SdlWindow::StartVideo() {
   // Touch presses arrive as finger events only; mouse events stay the mouse's.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // On X11 the GL context is asked of EGL first: with a software driver the first picture comes
+  // about a tenth sooner than through GLX, which Open falls back to. The choice must be made
+  // before the video system starts; one the player made in the environment stands.
+  if (!BindingChosen()) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return Error{std::string("cannot start the video system (no display?): ") + SDL_GetError() + kNoDisplayHint};
   sdlStarted_ = true;
@@ -63,18 +72,36 @@ Status SdlWindow::Open(const std::string& title, int width, int height, bool ful
   } else if (fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
-  window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
-  if (!window_) return Error{std::string("cannot open the window: ") + SDL_GetError()};
-  SDL_SetWindowMinimumSize(window_, 120, 200);
-  context_ = SDL_GL_CreateContext(window_);
-  if (!context_) return Error{std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError()};
-  if (epoxy_gl_version() < 33) return Error{"OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version())};
+  std::string failed = CreateWindowAndContext(title, place, flags);
+  if (!failed.empty() && !BindingChosen()) {
+    // No EGL to be had: GLX, as the video system would have used by itself.
+    Log::Debug("window: " + failed + " (EGL); trying GLX");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+    failed = CreateWindowAndContext(title, place, flags);
+  }
+  if (!failed.empty()) return Error{failed};
   // Virtual displays offer no vsync; the loop still runs, so this is only worth a debug line.
   if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug(std::string("vsync is not available: ") + SDL_GetError());
   fullscreen_ = fullscreen;
   windowedWidth_ = width;
   windowedHeight_ = height;
   return Status::Ok();
+}
+
+std::string SdlWindow::CreateWindowAndContext(const std::string& title, const SDL_Rect& place, Uint32 flags) {
+  window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
+  if (!window_) return std::string("cannot open the window: ") + SDL_GetError();
+  SDL_SetWindowMinimumSize(window_, 120, 200);
+  context_ = SDL_GL_CreateContext(window_);
+  std::string failed;
+  if (!context_) failed = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+  else if (epoxy_gl_version() < 33) failed = "OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version());
+  if (failed.empty()) return failed;
+  if (context_) SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+  return failed;
 }
 
 void SdlWindow::ToggleFullscreen() {

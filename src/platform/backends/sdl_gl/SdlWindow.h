@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/backends/sdl_gl/Letterbox.h"
 #include "platform/core/Result.h"
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace rescue::gl {
 
@@ -40,6 +42,8 @@ class SdlWindow {
   void NoteResized();
 
  private:
+  // Both or neither: on failure nothing is left open, and the reason is returned.
+  std::string CreateWindowAndContext(const std::string& title, const SDL_Rect& place, uint32_t flags);
   static constexpr int kUnplaced = -1 << 30;
   void RestoreWindowedPlace();
 

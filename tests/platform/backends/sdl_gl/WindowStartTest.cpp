@@ -15,9 +15,11 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/backends/sdl_gl/WindowAssets.h"
 #include "platform/widgets/BuiltinSprites.h"
+#include "support/ScopedEnv.h"
 #include "support/TestWorld.h"
 
 using namespace rescue;
+using rescue::test::ScopedEnv;
 
 namespace {
 
@@ -44,23 +46,6 @@ class CountingOutput : public AudioOutput {
   int& starts_;
 };
 
-// Sets or clears a variable for one test and puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 }  // namespace
 
