@@ -134,7 +134,7 @@ void RenderService::Follow(Entry& e, const WorldBox& box) {
     const Vec3 d = box.center - e.box.center;
     e.settled.moved += std::abs(d.x) + std::abs(d.y) + std::abs(d.z);
   } else {
-    e.settled.clearance = -1;
+    e.settled.limit = -1;
   }
   e.box = box;
 }
@@ -166,22 +166,21 @@ void RenderService::TrackDrift(const Frustum& frustum, Vec3 eye) {
 void RenderService::Settle(Settled& s, float clearance, Vec3 center, Vec3 half, float turnScale) const {
   const Vec3 toEye = center - driftEye_;
   const float size = turnScale * (std::abs(half.x) + std::abs(half.y) + std::abs(half.z));
-  s.clearance = clearance;
   s.reach = std::abs(toEye.x) + std::abs(toEye.y) + std::abs(toEye.z) + size;
-  s.size = std::abs(center.x) + std::abs(center.y) + std::abs(center.z) + size;
+  // Room for rounding in both tests, far beyond what it can be (it grows with the distance from the
+  // origin), and for a cell's margin, which grows with the distances: what is left bounds the drift.
+  const double fromOrigin = double(std::abs(center.x)) + std::abs(center.y) + std::abs(center.z) + size;
+  s.limit = (double(clearance) - 1e-5 * fromOrigin - 1e-4) / 1.0013;  // NaN stays NaN: never settled
   s.moved = 0;
   s.at = drift_;
 }
 
 bool RenderService::StillSettled(const Settled& s) const {
-  if (!(s.clearance > 0)) return false;
+  // How much nearer the answer's plane can have come: every term is at least zero, so an unsettled
+  // answer (a limit below zero or NaN) is never kept.
   const double turn = drift_.turn - s.at.turn, travel = drift_.travel - s.at.travel;
-  // How much nearer the answer's plane can have come, with room for a cell's margin, which grows
-  // with the distances, and for rounding in both tests, far beyond what it can be.
   const double bound = turn * (double(s.reach) + travel + s.moved) + (drift_.shift - s.at.shift) + s.moved;
-  const double margins = 2e-4 * bound + 1e-4 * (drift_.offset - s.at.offset);
-  const double rounding = 1e-5 * (double(s.size) + s.moved + farthestOffset_) + 1e-4;
-  return (bound + margins) * 1.001 + rounding < s.clearance;
+  return bound + 1e-4 * (drift_.offset - s.at.offset) + 1e-5 * (s.moved + farthestOffset_) < s.limit;
 }
 
 RenderService::Side RenderService::Classify(const Cell& c, const Frustum& frustum, float* clearance) {
@@ -212,7 +211,7 @@ void RenderService::ClassifyCells(const Frustum& frustum, std::vector<uint32_t>&
     if (before != Side::Across && StillSettled(c.settled)) continue;
     float clearance = -1;
     c.side = Classify(c, frustum, &clearance);
-    if (c.side == Side::Across) c.settled.clearance = -1;
+    if (c.side == Side::Across) c.settled.limit = -1;
     else Settle(c.settled, clearance, c.center, c.half, 1.0f);
     if (c.side != before || c.side == Side::Across) toVisit.push_back(i);
   }
@@ -239,7 +238,7 @@ void RenderService::Evaluate(uint32_t id, const std::optional<Frustum>& frustum,
     const Side side = e.cell >= 0 ? cells_[size_t(e.cell)].side : Side::Across;
     if (side != Side::Across) {
       e.seen = side == Side::Inside;
-      e.settled.clearance = -1;
+      e.settled.limit = -1;
     } else if ((moved || e.view != view_) && !StillSettled(e.settled)) {
       float clearance = -1;
       e.seen = frustum->Intersects(e.box.center, e.box.axes, e.box.halfExtents, clearance);
@@ -342,11 +341,16 @@ void RenderService::AfterFrame(float /*dt*/) {
     if (viewChanged && frustum) {
       // Backwards: a renderer found to have moved leaves its list by swapping with the last one,
       // which has been looked at already.
+      // Those looked at already this pass (most loose ones, which moved) are passed over here.
+      auto visit = [&](uint32_t id) {
+        const Entry& e = entries_[id];
+        if (e.pass != pass_ && e.raw) Evaluate(id, frustum, false);
+      };
       for (uint32_t cell : toVisit_) {
         const std::vector<uint32_t>& members = cells_[cell].members;
-        for (size_t k = members.size(); k-- > 0;) Evaluate(members[k], frustum, false);
+        for (size_t k = members.size(); k-- > 0;) visit(members[k]);
       }
-      for (size_t k = loose_.size(); k-- > 0;) Evaluate(loose_[k], frustum, false);
+      for (size_t k = loose_.size(); k-- > 0;) visit(loose_[k]);
     }
   }
 

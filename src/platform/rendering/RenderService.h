@@ -67,10 +67,9 @@ class RenderService : public WorldService {
   };
   // What an answer was worked out at, to tell later whether the drift since can have turned it.
   struct Settled {
-    float clearance = -1;  // metres from the other answer; below zero: nothing settled
-    float reach = 0;       // from the eye to the box's centre along the axes, plus its size
-    float size = 0;        // of the box's centre from the origin along the axes, plus its size
-    float moved = 0;       // how far (along the axes) the box has moved since, turned and sized alike
+    double limit = -1;  // metres of drift the answer can take; below zero: nothing settled
+    float reach = 0;    // from the eye to the box's centre along the axes, plus its size
+    float moved = 0;    // how far (along the axes) the box has moved since, turned and sized alike
     Drift at;
   };
   // What the pass needs of a renderer is kept here, refreshed only when the renderer says it
