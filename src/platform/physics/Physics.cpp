@@ -10,6 +10,7 @@
 
 #include "platform/core/SameBits.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/LazyDispatcher.h"
 #include "platform/physics/LazyDynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
@@ -183,7 +184,7 @@ struct PhysicsBodySlot {
 
 struct Physics::Impl {
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  LazyDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   LazyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -251,11 +252,14 @@ Physics::~Physics() {
   }
 }
 
-void Physics::SetKeepUnchanged(bool on) { impl_->world.SetLazy(on); }
+void Physics::SetKeepUnchanged(bool on) {
+  impl_->world.SetLazy(on);
+  impl_->dispatcher.SetLazy(on);
+}
 
 Physics::Kept Physics::keptLastStep() const {
   const LazyDynamicsWorld::Kept& k = impl_->world.keptLastStep();
-  return {k.boxes, k.velocities, 0};
+  return {k.boxes, k.velocities, impl_->dispatcher.keptLastStep()};
 }
 
 // ---------------------------------------------------------------- membership
@@ -312,6 +316,7 @@ void Physics::EndContacts(Collider& collider) {
 
 void Physics::PhysicsStep(float step) {
   SyncIn(step);
+  impl_->dispatcher.BeginStep();
   impl_->world.stepSimulation(step, 0, step);
   WriteBack();
   FindTriggerContacts();

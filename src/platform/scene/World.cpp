@@ -363,22 +363,30 @@ void World::CollectGarbage() {
   if (hasNullComponents_) {
     auto dead = [](Component* c) { return c->destroyed_; };
     const size_t before = components_.size();
+    // An index that has not looked at the newest components yet keeps its place among the live
+    // ones: the components before each position that stay. Scanning everything again from the
+    // start would cast every component of the world to the index's type.
+    std::vector<uint32_t> liveBefore;
+    for (const TypeIndex& index : typeIndex_)
+      if (index.valid && index.scanned != before) {
+        liveBefore.resize(before + 1);
+        uint32_t live = 0;
+        for (size_t i = 0; i < before; ++i) {
+          liveBefore[i] = live;
+          live += components_[i]->destroyed_ ? 0 : 1;
+        }
+        liveBefore[before] = live;
+        break;
+      }
     std::erase_if(components_, dead);
     std::erase_if(frameHooks_, dead);
     std::erase_if(afterFrameHooks_, dead);
     std::erase_if(physicsStepHooks_, dead);
-    // The indexes hold pointers that are about to be freed: those up to date drop them, the others
-    // start again when next asked.
+    // The indexes hold pointers that are about to be freed: they drop them.
     for (TypeIndex& index : typeIndex_) {
-      // An index already out of date may hold pointers freed by an earlier collection: drop it whole.
-      if (!index.valid || index.scanned != before) {
-        index.valid = false;
-        index.items.clear();
-        index.scanned = 0;
-        continue;
-      }
+      if (!index.valid) continue;
       std::erase_if(index.items, [](const auto& item) { return item.first->destroyed_; });
-      index.scanned = components_.size();
+      index.scanned = index.scanned == before ? components_.size() : liveBefore[index.scanned];
     }
     std::erase_if(pendingFirstFrame_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingCreate_, [](Component* c) { return c->destroyed_; });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/LazyDispatcher.h"
 #include "platform/physics/LazyDynamicsWorld.h"
 
 using namespace rescue;
@@ -22,7 +23,7 @@ bool Same(const T& a, const T& b) {
 // it. Every body is a compound, as the game's are.
 struct Rig {
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  LazyDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   LazyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -30,15 +31,25 @@ struct Rig {
   std::vector<std::unique_ptr<btCollisionObject>> objects;  // in the order they were added
   btRigidBody* walker = nullptr;
   btRigidBody* post = nullptr;
+  btRigidBody* loner = nullptr;
   LazyDynamicsWorld::Kept kept;
+  int keptPairs = 0;
 
   explicit Rig(bool lazy) {
     world.SetLazy(lazy);
+    dispatcher.SetLazy(lazy);
     world.setGravity({0, -9.81f, 0});
     AddStatic({60, 1, 20}, {0, -1, 0});
     AddStatic({1, 2, 6}, {12, 2, 0});
     post = AddBody({0.5f, 1, 0.5f}, {-4, 1, 3}, 0);
     walker = AddBody({0.5f, 1, 0.5f}, {-10, 1, 0}, 0);
+    // Awake for good and unable to move: its pose holds while the solver keeps working its contacts.
+    btRigidBody* stuck = AddBody({0.4f, 0.4f, 0.4f}, {8, 0.4f, -3}, 1);
+    stuck->setLinearFactor({0, 0, 0});
+    stuck->setAngularFactor({0, 0, 0});
+    stuck->setActivationState(DISABLE_DEACTIVATION);
+    // Left alone to sleep, then its part is slid within it (it stays asleep, its contacts change).
+    loner = AddBody({0.4f, 0.4f, 0.4f}, {20, 0.4f, 6}, 1);
     for (int i = 0; i < 6; ++i)
       AddBody({0.4f, 0.4f, 0.4f}, {-6.0f + 0.9f * static_cast<float>(i % 3), 0.5f + 0.9f * static_cast<float>(i / 3), 0.05f * static_cast<float>(i)}, 1);
   }
@@ -84,6 +95,10 @@ struct Rig {
     if (step >= 100 && step < 120)
       static_cast<btCompoundShape*>(post->getCollisionShape())
           ->updateChildTransform(0, btTransform(btQuaternion::getIdentity(), btVector3(0.03f * static_cast<float>(step - 99), 0, 0)));
+    if (step >= 150 && step < 155)
+      static_cast<btCompoundShape*>(loner->getCollisionShape())
+          ->updateChildTransform(0, btTransform(btQuaternion(btVector3(1, 0, 0), 0.02f * static_cast<float>(step - 149)),
+                                                btVector3(0, 0.01f * static_cast<float>(step - 149), 0)));
     // The walker crosses through the crates, stands, then is put down far off, turned, and stands.
     if (step >= 200 && step < 400)
       walker->setWorldTransform(btTransform(walker->getWorldTransform().getRotation(),
@@ -93,7 +108,9 @@ struct Rig {
       walker->setWorldTransform(put);
       walker->setInterpolationWorldTransform(put);
     }
+    dispatcher.BeginStep();
     world.stepSimulation(0.02f, 0, 0.02f);
+    keptPairs += dispatcher.keptLastStep();
     kept.boxes += world.keptLastStep().boxes;
     kept.velocities += world.keptLastStep().velocities;
   }
@@ -154,6 +171,7 @@ std::string State(Rig& r) {
 
 }  // namespace
 
+// Boxes, kinematic velocities and resting contacts kept instead of worked out again.
 TEST(LazyDynamicsWorld, StepsComeOutBitForBitAsBulletsOwn) {
   Rig lazy(true), eager(false);
   int asleep = 0;
@@ -168,8 +186,9 @@ TEST(LazyDynamicsWorld, StepsComeOutBitForBitAsBulletsOwn) {
   // their velocities.
   EXPECT_GT(lazy.kept.boxes, 3 * 600);
   EXPECT_GT(lazy.kept.velocities, 600);
-  EXPECT_EQ(eager.kept.boxes + eager.kept.velocities, 0);
+  EXPECT_GT(lazy.keptPairs, 600) << "the sleeping crates' contacts with the ground were kept";
+  EXPECT_EQ(eager.kept.boxes + eager.kept.velocities + eager.keptPairs, 0);
   // The walker went through the stack: the crates were knocked off their places.
-  const btVector3 crate = lazy.objects[4]->getWorldTransform().getOrigin();
+  const btVector3 crate = lazy.objects[6]->getWorldTransform().getOrigin();
   EXPECT_GT(std::fabs(crate.x() + 6.0f) + std::fabs(crate.z()), 0.1f);
 }
