@@ -138,6 +138,7 @@ TEST(KeptWork, KeepingWhatStandsStillChangesNothing) {
   // The kept yard did keep work, of every kind; the other did all of it.
   EXPECT_GT(kept->kept.boxes, 600);
   EXPECT_GT(kept->kept.velocities, 600);
+  EXPECT_GT(kept->kept.pairs, 100) << "the crates asleep on the ground";
   EXPECT_EQ(redone->kept.boxes + redone->kept.velocities + redone->kept.pairs, 0);
   // The crates were really knocked about: the walker moved them.
   Vec3 crate = kept->objects[4]->transform().position();
