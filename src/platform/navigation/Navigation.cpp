@@ -36,9 +36,12 @@ bool Pending(unsigned char state) {
          state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
-bool ZeroBits(const float* v) {
-  static constexpr float kZero[3] = {0, 0, 0};
-  return std::memcmp(v, kZero, sizeof(kZero)) == 0;
+using Vec3f = float[3];
+
+// Asked for every agent at every crowd step: compared inline.
+bool ZeroBits(const Vec3f& v) {
+  static constexpr Vec3f kZero = {0, 0, 0};
+  return SameBits(v, kZero);
 }
 
 // Standing with no move target: the crowd plans nothing for it and only keeps it from overlapping.
@@ -581,7 +584,7 @@ void Navigation::ParkSettled() {
     if (!alone || !parkSettled_) continue;
     const Rest& r = rest_[static_cast<size_t>(p.slot)];
     const dtCrowdAgent* ag = crowd_->getAgent(p.slot);
-    p.parked = r.settled && std::memcmp(r.npos, ag->npos, sizeof(r.npos)) == 0 && r.poly == ag->corridor.getFirstPoly() &&
+    p.parked = r.settled && SameBits(r.npos, ag->npos) && r.poly == ag->corridor.getFirstPoly() &&
                SameParams(r.params, ag->params);
   }
   // Whoever steps must not see a parked agent; each one brought back may bring back more.
@@ -621,7 +624,7 @@ void Navigation::AfterCrowdStep(float dt) {
   for (int slot : watched_) {
     Rest& r = rest_[static_cast<size_t>(slot)];
     const dtCrowdAgent* ag = crowd_->getAgent(slot);
-    r.settled = Idle(*ag) && std::memcmp(r.npos, ag->npos, sizeof(r.npos)) == 0 && r.poly == ag->corridor.getFirstPoly() &&
+    r.settled = Idle(*ag) && SameBits(r.npos, ag->npos) && r.poly == ag->corridor.getFirstPoly() &&
                 SameParams(r.params, ag->params);
   }
 }

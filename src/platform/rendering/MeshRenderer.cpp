@@ -85,6 +85,7 @@ const WorldBox& MeshRenderer::worldBounds() const {
                                 std::abs(box_.axes[2][i]) * h.z;
     boxRotation_ = q;
     boxScale_ = s;
+    ++box_.shape;
   }
   box_.center = t.position() + boxOffset_;
   ++box_.stamp;

@@ -32,6 +32,7 @@ struct WorldBox {
   Vec3 halfExtents;          // along those axes
   Vec3 aabbHalfExtents;      // of the axis-aligned box around it, centred on `center`
   uint64_t stamp = 0;
+  uint64_t shape = 0;  // changes whenever the axes or extents are worked out anew
 };
 
 // Draws a generated mesh in one colour. Its visibility to the main camera is kept by the render

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -129,14 +128,15 @@ void RenderService::Gather() {
 void RenderService::Follow(Entry& e, const WorldBox& box) {
   if (box.stamp == e.box.stamp) return;
   // Moved but turned and sized alike: its answer can be kept while the way it came stays short.
-  if (std::memcmp(&box.axes, &e.box.axes, sizeof(box.axes)) == 0 &&
-      std::memcmp(&box.halfExtents, &e.box.halfExtents, sizeof(Vec3)) == 0) {
+  if (box.shape == e.box.shape) {
     const Vec3 d = box.center - e.box.center;
     e.settled.moved += std::abs(d.x) + std::abs(d.y) + std::abs(d.z);
+    e.box.center = box.center;
+    e.box.stamp = box.stamp;
   } else {
     e.settled.limit = -1;
+    e.box = box;
   }
-  e.box = box;
 }
 
 void RenderService::TrackDrift(const Frustum& frustum, Vec3 eye) {
