@@ -53,7 +53,8 @@ TEST(Install, InstalledGameRunsFromItsOwnAssetsAndHasALauncher) {
   const fs::path exe = prefix / "bin/rescue-run";
   const fs::path assets = prefix / "share/rescue-run/assets";
   const fs::path entry = prefix / "share/applications/rescue-run.desktop";
-  for (const fs::path& p : {exe, assets / "scenes/build.json", assets / "templates", assets / "sounds", entry})
+  for (const fs::path& p : {exe, assets / "scenes/build.json", assets / "scenes/Level 1.navbake", assets / "templates",
+                            assets / "sounds", entry})
     EXPECT_TRUE(fs::exists(p)) << p;
   for (int size : {48, 64, 128, 256}) {
     std::string n = std::to_string(size);
@@ -80,6 +81,7 @@ TEST(Install, InstalledGameRunsFromItsOwnAssetsAndHasALauncher) {
   auto level = RunProgram(exe.string(), {"--headless", "--scene", "Level 1", "--script", kFixtures + "/app/level-loads.json",
                                          "--data-dir", data});
   EXPECT_EQ(level.status, 0) << level.out << level.err;
+  EXPECT_EQ(level.err.find(".navbake"), std::string::npos) << "the installed bake was of no use: " << level.err;
 
   // Without its installed assets the program says where it looked, and never falls back on the
   // source tree; an explicit --assets still wins.

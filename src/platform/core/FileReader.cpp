@@ -57,6 +57,7 @@ size_t FileSizeLimit(FileKind kind) {
     case FileKind::Font: return 32 * kMiB;
     case FileKind::Sprite: return 16 * kMiB;
     case FileKind::Settings: return 1 * kMiB;
+    case FileKind::NavBake: return 16 * kMiB;
   }
   return 1 * kMiB;
 }
@@ -73,6 +74,7 @@ const char* FileKindName(FileKind kind) {
     case FileKind::Font: return "a font";
     case FileKind::Sprite: return "a sprite";
     case FileKind::Settings: return "the settings file";
+    case FileKind::NavBake: return "a navigation bake";
   }
   return "a file";
 }

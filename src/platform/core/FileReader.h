@@ -8,7 +8,7 @@
 namespace rescue {
 
 // What a file holds; each kind has its own size limit, far above any real file of it.
-enum class FileKind { Scene, Template, Script, Animator, AnimationClip, BuildList, Sound, Font, Sprite, Settings };
+enum class FileKind { Scene, Template, Script, Animator, AnimationClip, BuildList, Sound, Font, Sprite, Settings, NavBake };
 
 // The largest file of a kind that is read, in bytes.
 size_t FileSizeLimit(FileKind kind);

@@ -96,7 +96,7 @@ void SceneManager::Update() {
     default:  // replace the scene
       if (world_.clock().unscaledTime() < op->activateAt_) return;
       pending_.erase(pending_.begin());
-      if (auto s = Switch(prep, op->name_, op->index_); !s) {
+      if (auto s = Switch(prep, op->file_, op->name_, op->index_); !s) {
         op->error_ = s.error();
         Log::Error(s.error());
       }
@@ -107,12 +107,14 @@ void SceneManager::Update() {
   }
 }
 
-Status SceneManager::Switch(ScenePreparation& prep, const std::string& name, int index) {
+Status SceneManager::Switch(ScenePreparation& prep, const std::filesystem::path& file, const std::string& name,
+                            int index) {
   auto scene = prep.Take();
   world_.DestroySceneObjects();
   activeName_ = name.empty() ? scene->name : name;
   activeIndex_ = index;
   activeFile_.clear();
+  loadedFile_ = file;
   settings_ = scene->settings;
   Instantiate(world_, *scene);
   world_.NotifySceneLoaded();
@@ -125,7 +127,7 @@ Status SceneManager::LoadSync(const std::filesystem::path& file, const std::stri
   if (auto s = prep.Begin(); !s) return s;
   if (auto s = prep.Step(prep.objectCount()); !s) return s;
   if (auto s = prep.Resolve(); !s) return s;
-  return Switch(prep, name, index);
+  return Switch(prep, file, name, index);
 }
 
 Status SceneManager::LoadNow(int index) {

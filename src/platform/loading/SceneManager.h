@@ -68,6 +68,8 @@ class SceneManager : public WorldService {
   std::string GetLoadedScene(const std::string& name) const;
   const std::string& activeSceneName() const { return activeName_; }
   int activeSceneIndex() const { return activeIndex_; }
+  // The file the loaded scene came from; empty before any.
+  const std::filesystem::path& activeSceneFile() const { return loadedFile_; }
   // The loaded scene file's settings (every key but "objects").
   const Json& settings() const { return settings_; }
   TemplateCache& templates() { return templates_; }
@@ -80,7 +82,7 @@ class SceneManager : public WorldService {
 
  private:
   Result<std::filesystem::path> FileForName(const std::string& name);
-  Status Switch(ScenePreparation& prep, const std::string& name, int index);
+  Status Switch(ScenePreparation& prep, const std::filesystem::path& file, const std::string& name, int index);
   Status LoadSync(const std::filesystem::path& file, const std::string& shown, const std::string& name, int index);
 
   World& world_;
@@ -90,6 +92,7 @@ class SceneManager : public WorldService {
   std::string activeName_;
   int activeIndex_ = -1;
   std::filesystem::path activeFile_;  // for reloading a scene loaded from a file
+  std::filesystem::path loadedFile_;
   Json settings_ = Json::object();
   std::vector<std::shared_ptr<SceneLoadOperation>> pending_;
   size_t objectsPerFrame_ = 200;

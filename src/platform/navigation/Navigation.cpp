@@ -108,17 +108,23 @@ Status Navigation::Rebake() {
     ClearMesh();
     return {};
   }
-  return Bake(geometry, settings);
+  const std::filesystem::path& scene = world_.scenes().activeSceneFile();
+  return BakeFrom(geometry, settings, scene.empty() ? scene : NavBakeFileFor(scene));
 }
 
 Status Navigation::Bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
+  return BakeFrom(geometry, settings, {});
+}
+
+Status Navigation::BakeFrom(const NavGeometry& geometry, const NavBakeSettings& settings,
+                            const std::filesystem::path& shipped) {
   // The baker rasterises every box into cells: one far out (or NaN) would crash or stall it.
   for (const auto* boxes : {&geometry.ground, &geometry.obstacles})
     for (const NavBox& b : *boxes)
       if (!ReachesInsideWorld(b))
         return Error{"a collider reaches beyond the world's bound of +-" + std::to_string(int(kWorldBound)) +
                      " m; no navigation mesh"};
-  auto baked = bakes_.Bake(geometry, settings);
+  auto baked = bakes_.Bake(geometry, settings, shipped);
   if (!baked.ok()) return Error{baked.error()};
   mesh_ = std::move(baked.value());
   ++meshGeneration_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -47,6 +48,7 @@ class Navigation : public WorldService {
   void ClearMesh();
 
   const NavMesh* mesh() const { return mesh_.get(); }
+  const NavBakeCache& bakes() const { return bakes_; }
   std::optional<Vec3> NearestPoint(Vec3 point) const;
   // Agents walking the mesh now.
   int crowdSize() const;
@@ -72,6 +74,8 @@ class Navigation : public WorldService {
   float RemainingDistance(const NavAgent& agent) const;
   Vec3 Velocity(const NavAgent& agent) const;
   bool PathPending(const NavAgent& agent) const;
+
+  Status BakeFrom(const NavGeometry& geometry, const NavBakeSettings& settings, const std::filesystem::path& shipped);
 
   bool Participates(const NavAgent& agent) const;
   bool Join(NavAgent& agent);
