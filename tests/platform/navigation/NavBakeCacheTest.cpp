@@ -12,14 +12,6 @@ using namespace rescue::navtest;
 
 namespace {
 
-std::vector<unsigned char> TileBytes(const NavMesh& mesh) {
-  const dtNavMesh& nav = mesh.detour();
-  for (int t = 0; t < nav.getMaxTiles(); ++t)
-    if (const dtMeshTile* tile = nav.getTile(t); tile && tile->header)
-      return std::vector<unsigned char>(tile->data, tile->data + tile->dataSize);
-  return {};
-}
-
 NavGeometry Yard() {
   NavGeometry g;
   g.ground.push_back(Floor(20, 20));

@@ -17,14 +17,6 @@ namespace {
 
 const std::filesystem::path kWalled = std::filesystem::path(RESCUE_TEST_FIXTURES) / "navigation" / "walled.json";
 
-std::vector<unsigned char> TileBytes(const NavMesh& mesh) {
-  const dtNavMesh& nav = mesh.detour();
-  for (int t = 0; t < nav.getMaxTiles(); ++t)
-    if (const dtMeshTile* tile = nav.getTile(t); tile && tile->header)
-      return std::vector<unsigned char>(tile->data, tile->data + tile->dataSize);
-  return {};
-}
-
 NavBake FreshBake(const NavGeometry& g, const NavBakeSettings& s) {
   NavBake bake{s, g, {}};
   auto mesh = NavMesh::Bake(g, s, &bake.tile);

@@ -1,8 +1,10 @@
 #pragma once
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/scene/World.h"
 #include "support/TestWorld.h"
@@ -17,6 +19,15 @@ inline NavBox Box(Vec3 centre, Vec3 size) { return {centre, size * 0.5f, {}}; }
 inline NavBox Floor(float width, float depth, Vec3 at = {}) { return Box(at + Vec3{0, -0.5f, 0}, {width, 1, depth}); }
 
 inline float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The bytes of the mesh's one tile, to compare bakes byte for byte.
+inline std::vector<unsigned char> TileBytes(const NavMesh& mesh) {
+  const dtNavMesh& nav = mesh.detour();
+  for (int t = 0; t < nav.getMaxTiles(); ++t)
+    if (const dtMeshTile* tile = nav.getTile(t); tile && tile->header)
+      return std::vector<unsigned char>(tile->data, tile->data + tile->dataSize);
+  return {};
+}
 
 struct NavWorld {
   std::unique_ptr<World> world = std::make_unique<test::TestWorld>();

@@ -8,11 +8,13 @@
 #include "platform/loading/SceneManager.h"
 #include "platform/navigation/Navigation.h"
 #include "app/AppComponents.h"
+#include "platform/navigation/NavTestWorld.h"
 #include "support/TestWorld.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace rescue;
+using rescue::navtest::TileBytes;
 
 namespace {
 
@@ -25,14 +27,6 @@ std::vector<std::string> BuildList() {
   std::vector<std::string> names;
   for (const Json& s : list.at("scenes")) names.push_back(s.get<std::string>());
   return names;
-}
-
-std::vector<unsigned char> TileBytes(const NavMesh& mesh) {
-  const dtNavMesh& nav = mesh.detour();
-  for (int t = 0; t < nav.getMaxTiles(); ++t)
-    if (const dtMeshTile* tile = nav.getTile(t); tile && tile->header)
-      return std::vector<unsigned char>(tile->data, tile->data + tile->dataSize);
-  return {};
 }
 
 class ShippedBake : public testing::TestWithParam<std::string> {};

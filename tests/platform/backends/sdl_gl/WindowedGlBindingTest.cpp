@@ -11,6 +11,7 @@
 #include "platform/backends/sdl_gl/GlRenderer.h"
 #include "platform/backends/sdl_gl/SdlWindow.h"
 #include "support/ScopedEnv.h"
+#include "HeldVideoSuite.h"
 
 using namespace rescue;
 using namespace rescue::gl;
@@ -21,25 +22,7 @@ namespace {
 constexpr int kW = 207, kH = 400;
 constexpr const char* kNoEgl = "/no/such/libEGL.so.1";
 
-class WindowedGlBinding : public ::testing::Test {
- protected:
-  // Held for the suite, as the other windowed suites do, so the virtual server never finds
-  // itself without a client between tests.
-  static void SetUpTestSuite() {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) heldVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  static void TearDownTestSuite() {
-    if (heldVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    heldVideo = false;
-  }
-  static inline bool heldVideo = false;
-
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display; the windowed tests run under xvfb-run from CTest";
-  }
-};
+class WindowedGlBinding : public test::HeldVideoSuite {};
 
 // The middle pixel of a frame drawn with the given sky.
 std::vector<int> DrawnSky(SdlWindow& window, Color sky) {

@@ -14,6 +14,7 @@
 #include "platform/backends/sdl_gl/RenderThread.h"
 #include "platform/backends/sdl_gl/SdlWindow.h"
 #include "platform/backends/sdl_gl/UiBatch.h"
+#include "HeldVideoSuite.h"
 
 using namespace rescue;
 using namespace rescue::gl;
@@ -22,24 +23,11 @@ namespace {
 
 constexpr int kW = 207, kH = 400;  // a quarter of the logical screen, no bars
 
-class WindowedRenderThread : public ::testing::Test {
+class WindowedRenderThread : public test::HeldVideoSuite {
  protected:
-  // The video system, and with it the display connection, is held for the whole suite: each
-  // test's window closing would otherwise leave the virtual server without a client, and a server
-  // that resets then can refuse the next test's connection.
-  static void SetUpTestSuite() {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) heldVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  static void TearDownTestSuite() {
-    if (heldVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    heldVideo = false;
-  }
-  static inline bool heldVideo = false;
-
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display; the windowed tests run under xvfb-run from CTest";
+    HeldVideoSuite::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(window.Open("render thread", kW, kH, false, false).ok());
     renderer = std::make_unique<GlRenderer>();
     ASSERT_TRUE(renderer->Init(atlas).ok());
