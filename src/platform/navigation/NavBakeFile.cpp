@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/core/FileReader.h"
+#include "platform/core/SameBits.h"
 
 namespace rescue {
 
@@ -81,7 +82,7 @@ bool TileLayoutFits(const std::vector<unsigned char>& tile) {
 }  // namespace
 
 bool NavBake::SameInputs(const NavGeometry& g, const NavBakeSettings& s) const {
-  return std::memcmp(&settings, &s, sizeof s) == 0 && SameBoxes(geometry.ground, g.ground) &&
+  return SameBits(settings, s) && SameBoxes(geometry.ground, g.ground) &&
          SameBoxes(geometry.obstacles, g.obstacles);
 }
 

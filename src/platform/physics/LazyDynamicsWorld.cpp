@@ -113,12 +113,11 @@ bool LazyDynamicsWorld::MarkSeen(btBroadphaseProxy* handle) {
 }
 
 void LazyDynamicsWorld::updateAabbs() {
+  kept_.boxes = 0;
   if (!lazy_) {
-    kept_.boxes = 0;
     btDiscreteDynamicsWorld::updateAabbs();
     return;
   }
-  kept_.boxes = 0;
   boxes_.resize(static_cast<size_t>(m_collisionObjects.size()));
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
@@ -140,12 +139,11 @@ void LazyDynamicsWorld::updateAabbs() {
 // ---------------------------------------------------------------- kinematic velocities
 
 void LazyDynamicsWorld::saveKinematicState(btScalar timeStep) {
+  kept_.velocities = 0;
   if (!lazy_) {
-    kept_.velocities = 0;
     btDiscreteDynamicsWorld::saveKinematicState(timeStep);
     return;
   }
-  kept_.velocities = 0;
   still_.resize(static_cast<size_t>(m_collisionObjects.size()));
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);

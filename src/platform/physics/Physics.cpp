@@ -90,12 +90,6 @@ Vec3 FreeAxes(const RigidBody& rb, bool rotation) {
 
 }  // namespace
 
-namespace {
-
-bool SameShape(const ColliderShape& a, const ColliderShape& b) { return SameBits(a, b); }
-
-}  // namespace
-
 // A collider: its world shape as physics last made it, and for a static solid its own collision
 // object.
 struct PhysicsColliderSlot {
@@ -216,7 +210,7 @@ struct Physics::Impl {
     const Collider::ShapeInputs inputs = c.shapeInputs();
     if (!s.shapeKnown || s.shapeVersion != version || !SameBits(s.shapeInputs, inputs)) {
       const ColliderShape now = c.worldShape();
-      if (!s.shapeKnown || !SameShape(now, s.worldShape)) {
+      if (!s.shapeKnown || !SameBits(now, s.worldShape)) {
         s.worldShape = now;
         s.stamp = ++stamps;
       }
